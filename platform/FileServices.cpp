@@ -1,0 +1,232 @@
+#include "FileServices.h"
+
+#include "Exceptions.h"
+#include "IoCodes.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+constexpr int kCreateMode = 0666;
+
+[[noreturn]] void Raise(int err, const std::string& name) {
+    throw EInOutError(IoCodeFromErrno(err, name));
+}
+
+int OpenChecked(const std::string& name, int flags) {
+    int fd;
+    do {
+        fd = ::open(name.c_str(), flags | O_CLOEXEC, kCreateMode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        Raise(errno, name);
+    return fd;
+}
+
+std::int64_t SizeOf(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
+}
+
+// Reads until n bytes or the end of the file; -1 with errno on failure.
+ssize_t ReadFully(int fd, std::uint8_t* buffer, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::read(fd, buffer + done, n - done);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+}  // namespace
+
+bool FileExists(const std::string& name) {
+    struct stat st {};
+    return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool FileCreateEmpty(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kCreateMode);
+    if (fd >= 0)
+        ::close(fd);
+    return FileExists(name);
+}
+
+bool SameExistingFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// ---- FileOfByte -----------------------------------------------------------
+
+FileOfByte::FileOfByte(int fd, std::string name, std::int64_t size, bool writing)
+    : fd_(fd), name_(std::move(name)), sizeAtOpen_(size), writing_(writing) {}
+
+FileOfByte FileOfByte::OpenForReading(const std::string& name) {
+    const int fd = OpenChecked(name, O_RDWR);
+    return FileOfByte(fd, name, SizeOf(fd), false);
+}
+
+FileOfByte FileOfByte::CreateOrTruncate(const std::string& name) {
+    const int fd = OpenChecked(name, O_RDWR | O_CREAT | O_TRUNC);
+    return FileOfByte(fd, name, 0, true);
+}
+
+FileOfByte::FileOfByte(FileOfByte&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      name_(std::move(other.name_)),
+      sizeAtOpen_(other.sizeAtOpen_),
+      writing_(other.writing_),
+      buffer_(std::move(other.buffer_)),
+      begin_(std::exchange(other.begin_, 0)),
+      end_(std::exchange(other.end_, 0)) {}
+
+FileOfByte::~FileOfByte() {
+    if (fd_ >= 0)
+        ::close(fd_);  // an error is already being raised; do not mask it
+}
+
+void FileOfByte::Fail(int err) const { Raise(err, name_); }
+
+std::size_t FileOfByte::ReadUpTo(void* buffer, std::size_t n) {
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::size_t done = 0;
+    while (done < n) {
+        if (begin_ == end_) {
+            if (n - done >= kBufferSize) {  // large asks bypass the buffer
+                const ssize_t got = ReadFully(fd_, out + done, n - done);
+                if (got < 0)
+                    Fail(errno);
+                return done + static_cast<std::size_t>(got);
+            }
+            if (!buffer_)
+                buffer_ = std::make_unique<std::uint8_t[]>(kBufferSize);
+            const ssize_t got = ReadFully(fd_, buffer_.get(), kBufferSize);
+            if (got < 0)
+                Fail(errno);
+            begin_ = 0;
+            end_ = static_cast<std::size_t>(got);
+            if (end_ == 0)
+                break;
+        }
+        const std::size_t take = std::min(n - done, end_ - begin_);
+        std::memcpy(out + done, buffer_.get() + begin_, take);
+        begin_ += take;
+        done += take;
+    }
+    return done;
+}
+
+void FileOfByte::ReadExactly(void* buffer, std::size_t n) {
+    if (ReadUpTo(buffer, n) != n)
+        throw EInOutError(io::ReadBeyondEnd);
+}
+
+void FileOfByte::WriteAll(const void* buffer, std::size_t n) {
+    const auto* in = static_cast<const std::uint8_t*>(buffer);
+    if (end_ + n > kBufferSize)
+        Flush();
+    if (n >= kBufferSize) {  // large writes go straight out
+        std::size_t done = 0;
+        while (done < n) {
+            const ssize_t put = ::write(fd_, in + done, n - done);
+            if (put < 0) {
+                if (errno == EINTR)
+                    continue;
+                Fail(errno);
+            }
+            done += static_cast<std::size_t>(put);
+        }
+        return;
+    }
+    if (!buffer_)
+        buffer_ = std::make_unique<std::uint8_t[]>(kBufferSize);
+    std::memcpy(buffer_.get() + end_, in, n);
+    end_ += n;
+}
+
+void FileOfByte::Flush() {
+    std::size_t done = 0;
+    while (done < end_) {
+        const ssize_t put = ::write(fd_, buffer_.get() + done, end_ - done);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            // Keep what was not written out of the way of the destructor.
+            end_ = 0;
+            Fail(errno);
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    end_ = 0;
+}
+
+void FileOfByte::Close() {
+    if (fd_ < 0)
+        return;
+    if (writing_)
+        Flush();
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0 && errno != EINTR)
+        Fail(errno);
+}
+
+// ---- handle-based access --------------------------------------------------
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+FileHandle::~FileHandle() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+FileHandle FileOpenForReading(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return FileHandle();
+    FileHandle file(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
+        return FileHandle();  // a folder is not a file to load
+    return file;
+}
+
+std::int64_t FileSeek(const FileHandle& file, std::int64_t offset, SeekOrigin origin) {
+    if (!file.Valid())
+        return -1;
+    const off_t pos = ::lseek(file.Fd(), offset, origin == SeekOrigin::End ? SEEK_END : SEEK_SET);
+    return pos < 0 ? -1 : static_cast<std::int64_t>(pos);
+}
+
+std::int64_t FileRead(const FileHandle& file, void* buffer, std::size_t n) {
+    if (!file.Valid())
+        return -1;
+    const ssize_t got = ReadFully(file.Fd(), static_cast<std::uint8_t*>(buffer), n);
+    return got < 0 ? -1 : static_cast<std::int64_t>(got);
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#include "IoCodes.h"
+
+#include "Exceptions.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+struct ErrnoCode {
+    int err;
+    int code;
+};
+
+// The one place where system errors become the codes users see.
+constexpr ErrnoCode kErrnoCodes[] = {
+    {ENOENT, io::FileNotFound},  // or InvalidFilename, see below
+    {ENOTDIR, io::InvalidFilename},
+    {ENAMETOOLONG, io::InvalidFilename},
+    {ELOOP, io::InvalidFilename},
+    {EMFILE, io::TooManyOpenFiles},
+    {ENFILE, io::TooManyOpenFiles},
+    {EACCES, io::AccessDenied},
+    {EPERM, io::AccessDenied},
+    {EISDIR, io::AccessDenied},
+    {EROFS, io::AccessDenied},
+    {ETXTBSY, io::SharingViolation},
+    {EBUSY, io::SharingViolation},
+    {ENOSPC, io::DeviceFull},
+    {EDQUOT, io::DeviceFull},
+    {EFBIG, io::FileTooLarge},
+    {EIO, io::DeviceError},
+};
+
+bool ParentFolderExists(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return true;  // the current folder
+    const std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+    struct stat st {};
+    return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int IoCodeFromErrno(int err, const std::string& path) {
+    if (err == ENOENT && (path.empty() || !ParentFolderExists(path)))
+        return io::InvalidFilename;
+    for (const auto& entry : kErrnoCodes)
+        if (entry.err == err)
+            return entry.code;
+    return io::GeneralFailure;
+}
+
+EInOutError::EInOutError(int code) : Exception(MessageFor(code)), code_(code) {}
+
+std::string EInOutError::MessageFor(int code) {
+    switch (code) {
+    case io::FileNotFound: return "File not found";
+    case io::InvalidFilename: return "Invalid filename";
+    case io::TooManyOpenFiles: return "Too many open files";
+    case io::AccessDenied: return "File access denied";
+    case io::ReadBeyondEnd: return "Read beyond end of file";
+    case io::DiskFull: return "Disk full";
+    default: {
+        char text[32];
+        std::snprintf(text, sizeof text, "I/O error %d", code);
+        return text;
+    }
+    }
+}
+
+}  // namespace platform

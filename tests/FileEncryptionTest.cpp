@@ -1,0 +1,294 @@
+#include "Exceptions.h"
+#include "HeadlessWindow.h"
+#include "ProgressRecorder.h"
+#include "ReferenceCipher.h"
+#include "TestFiles.h"
+#include "UnitAlgorithm.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+using namespace testing_support;
+
+namespace {
+
+enum class Mode { ECB, CBC };
+
+class FileEncryption : public ::testing::Test {
+protected:
+    // Encrypts `plain` as a user would after loading it: LoadedSize is its size.
+    std::string Encrypt(Mode mode, const std::string& plain, const std::string& key, const std::string& iv = {}) {
+        WriteBytes(in, plain);
+        LoadedSize = static_cast<std::int32_t>(plain.size());
+        Run(mode, key, iv);
+        return ReadBytes(out);
+    }
+    void Run(Mode mode, const std::string& key, const std::string& iv = {}) { RunTo(mode, out, key, iv); }
+    void RunTo(Mode mode, const std::string& output, const std::string& key, const std::string& iv = {}) {
+        if (mode == Mode::ECB)
+            EncryptFileECB(in, output, key);
+        else
+            EncryptFileCBC(in, output, key, iv);
+    }
+
+    HeadlessWindow window;
+    TempDir dir;
+    std::string in = dir.File("plain");
+    std::string out = dir.File("encrypted");
+};
+
+TEST_F(FileEncryption, FileLayoutFigures) {
+    struct Case {
+        int k;
+        std::size_t size;
+        std::size_t ecbSize;
+        std::size_t cbcSize;
+        int pad;
+    };
+    const Case cases[] = {
+        {16, 100, 113, 129, 12}, {8, 64, 65, 73, 0}, {20, 21, 41, 61, 19},
+        {8, 0, 1, 9, 0},         {8, 1, 9, 17, 7},
+    };
+    for (const auto& c : cases) {
+        const std::string key = KeyOfLength(c.k);
+        const std::string iv = KeyOfLength(c.k, 99);
+        const std::string ecb = Encrypt(Mode::ECB, RandomBytes(c.size), key);
+        EXPECT_EQ(ecb.size(), c.ecbSize) << "k=" << c.k << " s=" << c.size;
+        EXPECT_EQ(static_cast<unsigned char>(ecb[0]), c.pad);
+        const std::string cbc = Encrypt(Mode::CBC, RandomBytes(c.size), key, iv);
+        EXPECT_EQ(cbc.size(), c.cbcSize) << "k=" << c.k << " s=" << c.size;
+        EXPECT_EQ(static_cast<unsigned char>(cbc[0]), c.pad);
+        EXPECT_EQ(cbc.substr(1, c.k), iv) << "the initial vector follows the pad byte in clear";
+    }
+}
+
+TEST_F(FileEncryption, EveryKeyLengthAndSizeMatchesTheFormat) {
+    for (int k = 8; k <= 20; ++k) {
+        const std::string key = KeyOfLength(k, k);
+        const std::string iv = RandomBytes(k, 300 + k);
+        for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t(k - 1), std::size_t(k), std::size_t(k + 1),
+                                 std::size_t(3 * k), std::size_t(3 * k + 5), std::size_t{1000}}) {
+            const std::string plain = RandomBytes(size, static_cast<unsigned>(size * 31 + k));
+            ASSERT_EQ(Encrypt(Mode::ECB, plain, key), ReferenceEncrypt(plain, key)) << "k=" << k << " s=" << size;
+            ASSERT_EQ(Encrypt(Mode::CBC, plain, key, iv), ReferenceEncrypt(plain, key, &iv)) << "k=" << k << " s=" << size;
+        }
+    }
+}
+
+TEST_F(FileEncryption, LargeFileAcrossManyBuffersMatchesTheFormat) {
+    const std::string key = KeyOfLength(13);
+    const std::string iv = KeyOfLength(13, 3);
+    const std::string plain = RandomBytes(3 * (1 << 20) + 7);
+    EXPECT_EQ(Encrypt(Mode::ECB, plain, key), ReferenceEncrypt(plain, key));
+    EXPECT_EQ(Encrypt(Mode::CBC, plain, key, iv), ReferenceEncrypt(plain, key, &iv));
+}
+
+TEST_F(FileEncryption, EqualBlocksInEcbAndPropagationInCbc) {
+    const std::string key = KeyOfLength(8);
+    const std::string iv = KeyOfLength(8, 5);
+    const std::string block = "same8byt";
+    const std::string ecb = Encrypt(Mode::ECB, block + block + block, key);
+    EXPECT_EQ(ecb.substr(1, 8), ecb.substr(9, 8));
+
+    const std::string plain = RandomBytes(40);
+    std::string changed = plain;
+    changed[10] = static_cast<char>(changed[10] ^ 1);  // in the second block
+    const std::string a = Encrypt(Mode::CBC, plain, key, iv);
+    const std::string b = Encrypt(Mode::CBC, changed, key, iv);
+    const std::size_t header = 9;
+    EXPECT_EQ(a.substr(header, 8), b.substr(header, 8)) << "blocks before the change stay";
+    for (std::size_t block = 1; block < 5; ++block)
+        EXPECT_NE(a.substr(header + block * 8, 8), b.substr(header + block * 8, 8)) << "block " << block;
+
+    const std::string ecbA = Encrypt(Mode::ECB, plain, key);
+    const std::string ecbB = Encrypt(Mode::ECB, changed, key);
+    EXPECT_EQ(ecbA.substr(17), ecbB.substr(17)) << "ECB changes only the block itself";
+
+    std::string otherIv = iv;
+    otherIv[0] = static_cast<char>(otherIv[0] ^ 1);
+    EXPECT_NE(Encrypt(Mode::CBC, plain, key, otherIv).substr(header, 8), a.substr(header, 8));
+}
+
+TEST_F(FileEncryption, ProgressAdvancesHundredPerReadThenFills) {
+    ProgressRecorder recorder(window.ProgressBar1());
+    Encrypt(Mode::ECB, RandomBytes(64), KeyOfLength(8));
+    // LoadedSize 64: the first read already fills the bar.
+    EXPECT_EQ(recorder.positions, (std::vector<std::int32_t>{64}));
+    EXPECT_EQ(window.ProgressBar1().Max(), 64);
+
+    WriteBytes(in, RandomBytes(64));
+    LoadedSize = 10000;  // a size that leaves room to see every step
+    window.ProgressBar1().SetPosition(0);
+    recorder.Clear();
+    Run(Mode::CBC, KeyOfLength(8), KeyOfLength(8, 1));
+    EXPECT_EQ(recorder.positions, (std::vector<std::int32_t>{100, 200, 300, 400, 500, 600, 700, 800, 900, 10000}))
+        << "eight blocks and the empty read, then the maximum";
+
+    LoadedSize = 1000;
+    WriteBytes(in, RandomBytes(1000));
+    window.ProgressBar1().SetPosition(0);
+    recorder.Clear();
+    Run(Mode::ECB, KeyOfLength(8));
+    ASSERT_GE(recorder.positions.size(), 10u);
+    EXPECT_EQ(recorder.positions[9], 1000) << "full after the tenth read, 80 bytes in";
+}
+
+TEST_F(FileEncryption, StatusLineAtStartAndEnd) {
+    window.Label3().SetText("earlier");
+    Encrypt(Mode::CBC, "abc", KeyOfLength(8), KeyOfLength(8));
+    EXPECT_EQ(window.Label3().Text(), "Finished Encrypted");
+    EXPECT_EQ(window.ProgressBar1().Position(), window.ProgressBar1().Max());
+
+    window.Label3().SetText("earlier");
+    Encrypt(Mode::ECB, "", KeyOfLength(8));
+    EXPECT_EQ(window.Label3().Text(), "Finished Encrypted");
+    EXPECT_EQ(window.ProgressBar1().Max(), 0);
+}
+
+TEST_F(FileEncryption, MissingInputReturnsSilently) {
+    window.Label3().SetText("earlier");
+    window.ProgressBar1().SetPosition(40);
+    EncryptFileCBC(dir.File("missing"), out, KeyOfLength(8), KeyOfLength(8));
+    EXPECT_EQ(window.Label3().Text(), "earlier") << "CBC leaves the status line";
+    EncryptFileECB(dir.File("missing"), out, KeyOfLength(8));
+    EXPECT_EQ(window.Label3().Text(), "") << "ECB has emptied it";
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(window.ProgressBar1().Position(), 40);
+
+    std::filesystem::create_directory(dir.File("folder"));
+    EncryptFileECB(dir.File("folder"), out, KeyOfLength(8));
+    EXPECT_FALSE(std::filesystem::exists(out)) << "a folder is no input";
+}
+
+TEST_F(FileEncryption, FailedLoadRaisesTheRangeErrorBeforeAnyFile) {
+    WriteBytes(in, "plain");
+    WriteBytes(out, "untouched");
+    LoadedSize = -1;
+    for (Mode mode : {Mode::ECB, Mode::CBC}) {
+        try {
+            Run(mode, KeyOfLength(8), KeyOfLength(8));
+            FAIL() << "no range error";
+        } catch (const platform::EInvalidOperation& error) {
+            EXPECT_STREQ(error.what(), "TProgressBar property out of range");
+        }
+        EXPECT_EQ(ReadBytes(out), "untouched");
+    }
+}
+
+int IoCodeOf(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const platform::EInOutError& error) {
+        return error.ErrorCode();
+    }
+    return 0;
+}
+
+TEST_F(FileEncryption, FileErrorsCarryTheirCodesAndShowNoFinish) {
+    Unprivileged::ShareWithNobody(dir.Path());
+    WriteBytes(in, "some plain text");
+    std::filesystem::permissions(in, std::filesystem::perms::all);  // writable for the unprivileged user too
+    LoadedSize = 15;
+    std::filesystem::create_directory(dir.File("folder"));
+    WriteBytes(dir.File("read-only-in"), "secret");
+    std::filesystem::permissions(dir.File("read-only-in"), std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::others_read);
+    WriteBytes(dir.File("read-only-out"), "keep");
+    std::filesystem::permissions(dir.File("read-only-out"), std::filesystem::perms::owner_read |
+                                                                std::filesystem::perms::others_read);
+    const std::string key = KeyOfLength(8);
+
+    struct Case {
+        const char* what;
+        std::string input;
+        std::string output;
+        int code;
+    };
+    const Case cases[] = {
+        {"output in a missing folder", in, dir.File("no-folder/out"), 3},
+        {"output is a folder", in, dir.File("folder"), 5},
+        {"output on a full disk", in, "/dev/full", 112},
+        {"read-only input", dir.File("read-only-in"), out, 5},
+        {"read-only output", in, dir.File("read-only-out"), 5},
+    };
+    for (const auto& c : cases) {
+        for (Mode mode : {Mode::ECB, Mode::CBC}) {
+            window.Label3().SetText("");
+            Unprivileged asNobody;
+            EXPECT_EQ(IoCodeOf([&] {
+                          if (mode == Mode::ECB)
+                              EncryptFileECB(c.input, c.output, key);
+                          else
+                              EncryptFileCBC(c.input, c.output, key, key);
+                      }),
+                      c.code)
+                << c.what;
+            EXPECT_EQ(window.Label3().Text(), "") << c.what;
+        }
+    }
+    EXPECT_EQ(ReadBytes(dir.File("read-only-in")), "secret");
+    EXPECT_EQ(ReadBytes(dir.File("read-only-out")), "keep");
+    EXPECT_FALSE(std::filesystem::exists(out)) << "a refused input leaves the output alone";
+}
+
+TEST_F(FileEncryption, LongKeyIsRefusedBeforeAnything) {
+    WriteBytes(in, "plain");
+    window.Label3().SetText("earlier");
+    for (Mode mode : {Mode::ECB, Mode::CBC}) {
+        try {
+            Run(mode, KeyOfLength(21), KeyOfLength(21));
+            FAIL() << "a key of 21 characters was taken";
+        } catch (const platform::Exception& error) {
+            EXPECT_STREQ(error.what(), "Key length must be 20 character or less");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(window.Label3().Text(), "earlier");
+    EXPECT_NO_THROW(Run(Mode::CBC, KeyOfLength(20), KeyOfLength(20)));
+}
+
+TEST_F(FileEncryption, AShortInitialVectorIsRefused) {
+    WriteBytes(in, "plain");
+    EXPECT_THROW(EncryptFileCBC(in, out, KeyOfLength(10), KeyOfLength(9)), platform::Exception);
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(FileEncryption, SameFileAsOutputIsRefusedAndTheInputKept) {
+    const std::string plain = RandomBytes(100);
+    WriteBytes(in, plain);
+    std::filesystem::create_symlink(in, dir.File("link"));
+    for (const std::string& output : {in, dir.File("link"), dir.File("./../") + dir.Path().filename().string() + "/plain"}) {
+        for (Mode mode : {Mode::ECB, Mode::CBC}) {
+            try {
+                RunTo(mode, output, KeyOfLength(8), KeyOfLength(8));
+                FAIL() << "the same file was taken as output: " << output;
+            } catch (const platform::Exception& error) {
+                EXPECT_STREQ(error.what(), "Input and output must be different files");
+            }
+            EXPECT_EQ(ReadBytes(in), plain);
+        }
+    }
+}
+
+TEST_F(FileEncryption, PadByteFollowsTheFileOpenedNotTheLastLoad) {
+    const std::string key = KeyOfLength(8);
+    const std::string plain = RandomBytes(21);
+    WriteBytes(in, plain);
+    LoadedSize = 0;  // as if the name had been typed by hand
+    Run(Mode::ECB, key);
+    EXPECT_EQ(ReadBytes(out), ReferenceEncrypt(plain, key));
+}
+
+TEST_F(FileEncryption, ClosesBothFilesOnSuccessAndFailure) {
+    WriteBytes(in, RandomBytes(50));
+    LoadedSize = 50;
+    const std::size_t before = OpenDescriptorCount();
+    Run(Mode::ECB, KeyOfLength(8));
+    EXPECT_EQ(OpenDescriptorCount(), before);
+    EXPECT_THROW(EncryptFileECB(in, "/dev/full", KeyOfLength(8)), platform::EInOutError);
+    EXPECT_EQ(OpenDescriptorCount(), before);
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "Exceptions.h"
+#include "HeadlessWindow.h"
+#include "TestFiles.h"
+#include "UnitAlgorithm.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace testing_support;
+
+namespace {
+
+class FileLoader : public ::testing::Test {
+protected:
+    HeadlessWindow window;
+    TempDir dir;
+};
+
+TEST_F(FileLoader, ShowsEveryByteWithZeroAsFullStop) {
+    std::string bytes;
+    for (int value = 0; value < 256; ++value)
+        bytes += static_cast<char>(value);
+    bytes += std::string(3, '\0') + "\r\n\t.";
+    WriteBytes(dir.File("all"), bytes);
+
+    LoadFileIntoViewer(dir.File("all"));
+
+    std::string expected = bytes;
+    for (auto& c : expected)
+        if (c == '\0')
+            c = '.';
+    EXPECT_EQ(window.RichEdit1().Text(), expected);
+    EXPECT_EQ(window.Edit1().Text(), dir.File("all"));
+    EXPECT_EQ(LoadedSize, 263);
+    EXPECT_EQ(window.Label3().Text(), "263 Bytes read");
+    EXPECT_EQ(window.ProgressBar1().Max(), 263);
+    EXPECT_EQ(window.ProgressBar1().Position(), 263);
+}
+
+TEST_F(FileLoader, EmptyFile) {
+    WriteBytes(dir.File("empty"), "");
+    window.RichEdit1().SetText("before");
+    LoadFileIntoViewer(dir.File("empty"));
+    EXPECT_EQ(window.RichEdit1().Text(), "");
+    EXPECT_EQ(LoadedSize, 0);
+    EXPECT_EQ(window.Label3().Text(), "0 Bytes read");
+    EXPECT_EQ(window.ProgressBar1().Max(), 0);
+    EXPECT_EQ(window.ProgressBar1().Position(), 0);
+}
+
+TEST_F(FileLoader, AFileThatCannotBeOpenedEndsWithTheRangeError) {
+    std::filesystem::create_directory(dir.File("folder"));
+    for (const std::string& name : {dir.File("missing"), dir.File("folder")}) {
+        window.RichEdit1().SetText("previous text");
+        window.Label3().SetText("5 Bytes read");
+        LoadedSize = 5;
+        try {
+            LoadFileIntoViewer(name);
+            FAIL() << name << " loaded";
+        } catch (const platform::EInvalidOperation& error) {
+            EXPECT_STREQ(error.what(), "TProgressBar property out of range");
+        }
+        EXPECT_EQ(window.Edit1().Text(), name);
+        EXPECT_EQ(LoadedSize, -1);
+        EXPECT_EQ(window.RichEdit1().Text(), "previous text");
+        EXPECT_EQ(window.Label3().Text(), "5 Bytes read");
+    }
+}
+
+TEST_F(FileLoader, LeavesNoFileOpen) {
+    WriteBytes(dir.File("f"), "contents");
+    const std::size_t before = OpenDescriptorCount();
+    LoadFileIntoViewer(dir.File("f"));
+    LoadFileIntoViewer(dir.File("f"));
+    EXPECT_EQ(window.RichEdit1().Text(), "contents");
+    EXPECT_THROW(LoadFileIntoViewer(dir.File("missing")), platform::EInvalidOperation);
+    EXPECT_EQ(OpenDescriptorCount(), before);
+}
+
+TEST_F(FileLoader, RefusesAFileBeyondThirtyTwoBitSizesBeforeReadingIt) {
+    // A sparse file takes no disk space.
+    const std::string name = dir.File("huge");
+    WriteBytes(name, "");
+    std::filesystem::resize_file(name, static_cast<std::uintmax_t>(kLargestLoadableFile) + 1);
+    LoadedSize = 7;
+    const std::size_t before = OpenDescriptorCount();
+    try {
+        LoadFileIntoViewer(name);
+        FAIL() << "a file of 2^31 - 1 bytes loaded";
+    } catch (const platform::Exception& error) {
+        EXPECT_STREQ(error.what(), "File is too large to load");
+    }
+    EXPECT_EQ(LoadedSize, 7);
+    EXPECT_EQ(OpenDescriptorCount(), before);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#include "Exceptions.h"
+#include "FileServices.h"
+#include "IoCodes.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <filesystem>
+
+using namespace platform;
+using namespace testing_support;
+
+namespace {
+
+TEST(IoErrors, CodesCarryTheLibrarysMessages) {
+    const std::pair<int, const char*> cases[] = {
+        {2, "File not found"},        {3, "Invalid filename"},
+        {4, "Too many open files"},   {5, "File access denied"},
+        {100, "Read beyond end of file"}, {101, "Disk full"},
+        {112, "I/O error 112"},       {32, "I/O error 32"},
+    };
+    for (const auto& [code, message] : cases) {
+        const EInOutError error(code);
+        EXPECT_EQ(error.ErrorCode(), code);
+        EXPECT_STREQ(error.what(), message);
+    }
+}
+
+TEST(IoErrors, SystemErrorsMapToTheLibrarysCodes) {
+    TempDir dir;
+    const std::pair<int, int> cases[] = {
+        {EACCES, 5}, {EPERM, 5}, {EISDIR, 5}, {EROFS, 5}, {EMFILE, 4}, {ENFILE, 4},
+        {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ENOSPC, 112}, {EDQUOT, 112},
+    };
+    for (const auto& [err, code] : cases)
+        EXPECT_EQ(IoCodeFromErrno(err), code) << "errno " << err;
+
+    // A missing file is "not found"; a missing folder on its path is an invalid name.
+    EXPECT_EQ(IoCodeFromErrno(ENOENT, dir.File("missing")), 2);
+    EXPECT_EQ(IoCodeFromErrno(ENOENT, dir.File("no-folder/missing")), 3);
+}
+
+int CodeOf(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const EInOutError& error) {
+        return error.ErrorCode();
+    }
+    return 0;
+}
+
+TEST(FileOfByte, OpenAndCreateFailuresFromRealFiles) {
+    TempDir dir;
+    Unprivileged::ShareWithNobody(dir.Path());
+    WriteBytes(dir.File("read-only"), "x");
+    std::filesystem::permissions(dir.File("read-only"), std::filesystem::perms::owner_read);
+    std::filesystem::create_directory(dir.File("folder"));
+
+    EXPECT_EQ(CodeOf([&] { FileOfByte::OpenForReading(dir.File("missing")); }), 2);
+    EXPECT_EQ(CodeOf([&] { FileOfByte::CreateOrTruncate(dir.File("no-folder/out")); }), 3);
+    EXPECT_EQ(CodeOf([&] { FileOfByte::CreateOrTruncate(dir.File("folder")); }), 5);
+    Unprivileged asNobody;
+    EXPECT_EQ(CodeOf([&] { FileOfByte::OpenForReading(dir.File("read-only")); }), 5);
+    EXPECT_EQ(CodeOf([&] { FileOfByte::CreateOrTruncate(dir.File("read-only")); }), 5);
+}
+
+TEST(FileOfByte, SmallBlocksCrossTheBufferIntact) {
+    TempDir dir;
+    const std::string bytes = RandomBytes(FileOfByte::kBufferSize * 2 + 12345);
+    {
+        auto out = FileOfByte::CreateOrTruncate(dir.File("f"));
+        for (std::size_t at = 0; at < bytes.size(); at += 13)
+            out.WriteAll(bytes.data() + at, std::min<std::size_t>(13, bytes.size() - at));
+        out.Close();
+    }
+    ASSERT_EQ(ReadBytes(dir.File("f")), bytes);
+
+    auto in = FileOfByte::OpenForReading(dir.File("f"));
+    EXPECT_EQ(in.SizeAtOpen(), static_cast<std::int64_t>(bytes.size()));
+    std::string back;
+    char block[17];
+    while (const std::size_t got = in.ReadUpTo(block, sizeof block)) {
+        back.append(block, got);
+        if (got < sizeof block) {
+            EXPECT_EQ(in.ReadUpTo(block, sizeof block), 0u) << "a short read comes only at the end";
+        }
+    }
+    EXPECT_EQ(back, bytes);
+}
+
+TEST(FileOfByte, ReadExactlyFailsShortWithReadBeyondEnd) {
+    TempDir dir;
+    WriteBytes(dir.File("f"), "abc");
+    auto in = FileOfByte::OpenForReading(dir.File("f"));
+    char buffer[8];
+    EXPECT_EQ(CodeOf([&] { in.ReadExactly(buffer, 4); }), 100);
+}
+
+TEST(FileOfByte, AWriteErrorHeldInTheBufferIsRaisedAtClose) {
+    auto out = FileOfByte::CreateOrTruncate("/dev/full");
+    out.WriteAll("x", 1);  // buffered: the disk has not been asked yet
+    EXPECT_EQ(CodeOf([&] { out.Close(); }), 112);
+}
+
+TEST(FileOfByte, ALargeWriteToAFullDiskFailsAtOnce) {
+    auto out = FileOfByte::CreateOrTruncate("/dev/full");
+    const std::string big(FileOfByte::kBufferSize, 'x');
+    EXPECT_EQ(CodeOf([&] { out.WriteAll(big.data(), big.size()); }), 112);
+}
+
+TEST(FileOfByte, ClosesOnEveryPath) {
+    TempDir dir;
+    WriteBytes(dir.File("f"), "abc");
+    const std::size_t before = OpenDescriptorCount();
+    {
+        auto in = FileOfByte::OpenForReading(dir.File("f"));
+        auto out = FileOfByte::CreateOrTruncate("/dev/full");
+        out.WriteAll("x", 1);
+        EXPECT_EQ(CodeOf([&] { out.Close(); }), 112);
+    }
+    EXPECT_EQ(OpenDescriptorCount(), before);
+}
+
+TEST(FileNames, ExistenceAndIdentity) {
+    TempDir dir;
+    WriteBytes(dir.File("f"), "abc");
+    std::filesystem::create_directory(dir.File("folder"));
+    std::filesystem::create_symlink(dir.File("f"), dir.File("link"));
+    std::filesystem::create_hard_link(dir.File("f"), dir.File("hard"));
+    WriteBytes(dir.File("g"), "abc");
+
+    EXPECT_TRUE(FileExists(dir.File("f")));
+    EXPECT_FALSE(FileExists(dir.File("folder")));
+    EXPECT_FALSE(FileExists(dir.File("missing")));
+
+    EXPECT_TRUE(SameExistingFile(dir.File("f"), dir.File("f")));
+    EXPECT_TRUE(SameExistingFile(dir.File("f"), dir.File("link")));
+    EXPECT_TRUE(SameExistingFile(dir.File("f"), dir.File("hard")));
+    EXPECT_TRUE(SameExistingFile(dir.File("f"), dir.File("./folder/../f")));
+    EXPECT_FALSE(SameExistingFile(dir.File("f"), dir.File("g")));
+    EXPECT_FALSE(SameExistingFile(dir.File("f"), dir.File("missing")));
+}
+
+TEST(FileCreateEmpty, CreatesAMissingFileAndLeavesAnExistingOne) {
+    TempDir dir;
+    EXPECT_TRUE(FileCreateEmpty(dir.File("new")));
+    EXPECT_EQ(ReadBytes(dir.File("new")), "");
+    WriteBytes(dir.File("old"), "keep");
+    EXPECT_TRUE(FileCreateEmpty(dir.File("old")));
+    EXPECT_EQ(ReadBytes(dir.File("old")), "keep");
+    EXPECT_FALSE(FileCreateEmpty(dir.File("no-folder/new")));
+}
+
+TEST(FileHandle, LoaderCallsReportFailureWithoutRaising) {
+    TempDir dir;
+    WriteBytes(dir.File("f"), "hello");
+    std::filesystem::create_directory(dir.File("folder"));
+
+    EXPECT_FALSE(FileOpenForReading(dir.File("missing")).Valid());
+    EXPECT_FALSE(FileOpenForReading(dir.File("folder")).Valid());
+    const FileHandle none;
+    char buffer[8];
+    EXPECT_EQ(FileSeek(none, 0, SeekOrigin::End), -1);
+    EXPECT_EQ(FileRead(none, buffer, 5), -1);
+
+    const FileHandle file = FileOpenForReading(dir.File("f"));
+    ASSERT_TRUE(file.Valid());
+    EXPECT_EQ(FileSeek(file, 0, SeekOrigin::End), 5);
+    EXPECT_EQ(FileSeek(file, 0, SeekOrigin::Begin), 0);
+    EXPECT_EQ(FileRead(file, buffer, 8), 5);
+}
+
+}  // namespace
