@@ -70,43 +70,38 @@ void TForm1::paintEvent(QPaintEvent*) { platform::qt::PaintBackground(*this, pla
 
 void TForm1::FormShow(QObject*) { SetTitle(kStartTitle); }
 
+// The title caption and, beside it, the one picture of the entry that chose it.
+void TForm1::ShowTitle(std::string_view title, QWidget& picture) {
+    SetTitle(title);
+    for (QWidget* each : {static_cast<QWidget*>(ui_->Image6), static_cast<QWidget*>(ui_->Image7),
+                          static_cast<QWidget*>(ui_->Image8)})
+        each->setVisible(each == &picture);
+}
+
+// A mode: the key pages shown and usable, the initial vector only for CBC.
+void TForm1::ShowMode(std::string_view title, QWidget& picture, bool initialVector) {
+    ShowTitle(title, picture);
+    ui_->Panel10->setVisible(true);
+    ui_->Panel10->setEnabled(true);
+    ui_->PageControl1->setVisible(true);
+    ui_->StaticText8->setVisible(initialVector);
+    ui_->Edit5->setVisible(initialVector);
+}
+
 // About: leave any mode, reset the file panel's state and show the box.
 void TForm1::Image1Click(QObject*) {
-    SetTitle(kAboutTitle);
+    ShowTitle(kAboutTitle, *ui_->Image6);
     ProgressBar1().SetPosition(0);
     Edit1().Clear();
     Label3().Clear();
-    ui_->Image6->setVisible(true);
-    ui_->Image7->setVisible(false);
-    ui_->Image8->setVisible(false);
     ui_->Panel10->setEnabled(false);
     ui_->PageControl1->setVisible(false);
     AboutBox->Show();
 }
 
-void TForm1::Image2Click(QObject*) {
-    SetTitle(kEcbTitle);
-    ui_->Image6->setVisible(false);
-    ui_->Image7->setVisible(true);
-    ui_->Image8->setVisible(false);
-    ui_->Panel10->setVisible(true);
-    ui_->Panel10->setEnabled(true);
-    ui_->PageControl1->setVisible(true);
-    ui_->StaticText8->setVisible(false);
-    ui_->Edit5->setVisible(false);
-}
+void TForm1::Image2Click(QObject*) { ShowMode(kEcbTitle, *ui_->Image7, false); }
 
-void TForm1::Image3Click(QObject*) {
-    SetTitle(kCbcTitle);
-    ui_->Image6->setVisible(false);
-    ui_->Image7->setVisible(false);
-    ui_->Image8->setVisible(true);
-    ui_->Panel10->setVisible(true);
-    ui_->Panel10->setEnabled(true);
-    ui_->PageControl1->setVisible(true);
-    ui_->StaticText8->setVisible(true);
-    ui_->Edit5->setVisible(true);
-}
+void TForm1::Image3Click(QObject*) { ShowMode(kCbcTitle, *ui_->Image8, true); }
 
 void TForm1::Image4Click(QObject*) {
     if (!platform::qt::AskConfirmation("Do you really want to exit now?"))

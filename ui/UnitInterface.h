@@ -68,6 +68,8 @@ protected:
 
 private:
     void SetTitle(std::string_view title);
+    void ShowTitle(std::string_view title, QWidget& picture);
+    void ShowMode(std::string_view title, QWidget& picture, bool initialVector);
 
     std::unique_ptr<Ui::TForm1> ui_;
     std::unique_ptr<platform::qt::FileNameText> edit1Text_;
