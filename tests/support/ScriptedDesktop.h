@@ -1,0 +1,93 @@
+#pragma once
+
+// A desktop whose boxes and dialogs are answered by the test: it records
+// every request, answers questions and file dialogs from queues, and fails
+// the test on a request nobody scripted or an answer left unused.
+
+#include "Desktop.h"
+#include "ErrorBox.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+class ScriptedDesktop final : public platform::qt::Desktop {
+public:
+    using MessageKind = platform::qt::MessageKind;
+    using MessageRequest = platform::qt::MessageRequest;
+    using FileDialogKind = platform::qt::FileDialogKind;
+
+    struct FileDialogRequest {
+        FileDialogKind kind;
+        std::string offered;
+        bool operator==(const FileDialogRequest&) const = default;
+    };
+
+    ~ScriptedDesktop() override {
+        EXPECT_TRUE(answers.empty()) << answers.size() << " answer(s) to questions never asked";
+        EXPECT_TRUE(files.empty()) << files.size() << " file dialog answer(s) never used";
+    }
+
+    bool ShowMessage(const MessageRequest& request) override {
+        messages.push_back(request);
+        if (request.kind != MessageKind::Confirmation)
+            return true;
+        if (answers.empty()) {
+            ADD_FAILURE() << "unscripted question: " << request.text;
+            return false;
+        }
+        const bool yes = answers.front();
+        answers.pop_front();
+        return yes;
+    }
+
+    std::optional<std::string> ChooseFile(FileDialogKind kind, const std::string& offered) override {
+        fileDialogs.push_back({kind, offered});
+        if (files.empty()) {
+            ADD_FAILURE() << "unscripted file dialog";
+            return std::nullopt;
+        }
+        auto chosen = files.front();
+        files.pop_front();
+        return chosen;
+    }
+
+    void OpenDocument(const std::string& fileName) override { opened.push_back(fileName); }
+
+    // Answers, in the order they will be asked for.
+    std::deque<bool> answers;                       // Yes (true) or No to confirmations
+    std::deque<std::optional<std::string>> files;   // a confirmed name, or nullopt to cancel
+
+    // What the program asked, in order.
+    std::vector<MessageRequest> messages;
+    std::vector<FileDialogRequest> fileDialogs;
+    std::vector<std::string> opened;
+};
+
+// The boxes as the program shows them.
+inline platform::qt::MessageRequest Information(const std::string& text) {
+    return {platform::qt::MessageKind::Information, "Information", text};
+}
+inline platform::qt::MessageRequest Confirmation(const std::string& text) {
+    return {platform::qt::MessageKind::Confirmation, "Confirm", text};
+}
+inline platform::qt::MessageRequest ErrorBox(const std::string& text) {
+    return {platform::qt::MessageKind::Error, platform::qt::ApplicationTitle(), text};
+}
+
+}  // namespace testing_support
+
+namespace platform::qt {
+
+inline void PrintTo(const MessageRequest& request, std::ostream* out) {
+    static const char* const kinds[] = {"Information", "Confirmation", "Error"};
+    *out << kinds[static_cast<int>(request.kind)] << " box \"" << request.caption << "\": \"" << request.text << "\"";
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,51 @@
+#include "UnitAbout.h"
+
+#include "Colours.h"
+#include "ErrorBox.h"
+#include "Pictures.h"
+#include "QtDesktop.h"
+#include "ui_UnitAbout.h"
+
+#include <QKeyEvent>
+
+TAboutBox* AboutBox = nullptr;
+
+TAboutBox::TAboutBox() : ui_(std::make_unique<Ui::TAboutBox>()) {
+    AboutBox = this;
+    ui_->setupUi(this);
+    // A window of its own beside the main window, not kept above it; a fixed
+    // frame with a close box only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    ui_->Image1->setPicture(pictures::Program());
+    platform::qt::Bind(ui_->OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+}
+
+TAboutBox::~TAboutBox() {
+    if (AboutBox == this)
+        AboutBox = nullptr;
+}
+
+void TAboutBox::Show() {
+    show();
+    // Only once shown does the box know its frame, which centring counts in.
+    if (!placed_) {
+        platform::qt::CentreOnScreen(*this);
+        placed_ = true;
+    }
+    raise();
+    activateWindow();
+}
+
+void TAboutBox::OKButtonClick(QObject*) { close(); }
+
+void TAboutBox::keyPressEvent(QKeyEvent* event) {
+    // No button of the box answers Escape.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TAboutBox::paintEvent(QPaintEvent*) { platform::qt::PaintBackground(*this, platform::qt::Colour::BtnShadow); }

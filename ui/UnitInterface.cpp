@@ -1,0 +1,132 @@
+#include "UnitInterface.h"
+
+#include "ErrorBox.h"
+#include "Pictures.h"
+#include "UnitAbout.h"
+#include "UnitAlgorithm.h"
+#include "ui_UnitInterface.h"
+
+#include <QShowEvent>
+
+using platform::qt::Bind;
+using platform::qt::Image;
+
+TForm1::TForm1() : ui_(std::make_unique<Ui::TForm1>()) {
+    Form1 = this;
+    ui_->setupUi(this);
+    // The designed place; the layout itself only knows the size.
+    move(131, 51);
+    setWindowIcon(pictures::Program());
+
+    edit1Text_ = std::make_unique<platform::qt::FileNameText>(*ui_->Edit1);
+    label3Text_ = std::make_unique<platform::qt::CaptionText<platform::qt::Label>>(*ui_->Label3);
+    staticText3Text_ = std::make_unique<platform::qt::CaptionText<platform::qt::StaticText>>(*ui_->StaticText3);
+
+    for (Image* about : {ui_->Image1, ui_->Image6})
+        about->setPicture(pictures::About());
+    for (Image* ecb : {ui_->Image2, ui_->Image7})
+        ecb->setPicture(pictures::Ecb());
+    for (Image* cbc : {ui_->Image3, ui_->Image8})
+        cbc->setPicture(pictures::Cbc());
+    for (Image* info : {ui_->Image9, ui_->Image10, ui_->Image11})
+        info->setPicture(pictures::Info());
+    ui_->Image4->setPicture(pictures::Exit());
+    ui_->Image5->setPicture(pictures::Program());
+    ui_->BitBtn1->setIcon(pictures::BrowseGlyph());
+    ui_->BitBtn3->setIcon(pictures::KeyPageGlyph());
+    ui_->BitBtn4->setIcon(pictures::KeyPageGlyph());
+
+    Bind(ui_->Image1, &Image::clicked, this, &TForm1::Image1Click);
+    Bind(ui_->Image2, &Image::clicked, this, &TForm1::Image2Click);
+    Bind(ui_->Image3, &Image::clicked, this, &TForm1::Image3Click);
+    Bind(ui_->Image4, &Image::clicked, this, &TForm1::Image4Click);
+    Bind(ui_->Image9, &Image::clicked, this, &TForm1::Image9Click);
+    Bind(ui_->BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+    Bind(ui_->BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
+    Bind(ui_->BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
+    Bind(ui_->Image10, &Image::clicked, this, &TForm1::Image10Click);
+    Bind(ui_->Image11, &Image::clicked, this, &TForm1::Image11Click);
+}
+
+TForm1::~TForm1() {
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+platform::TextControl& TForm1::RichEdit1() { return *ui_->RichEdit1; }
+
+platform::ProgressBar& TForm1::ProgressBar1() { return ui_->ProgressBar1->Bar(); }
+
+void TForm1::SetTitle(std::string_view title) { staticText3Text_->SetText(std::string(title)); }
+
+void TForm1::showEvent(QShowEvent* event) {
+    // A window restored by the desktop is no new showing.
+    if (!event->spontaneous())
+        platform::qt::RunHandler([this] { FormShow(this); });
+    QWidget::showEvent(event);
+}
+
+void TForm1::paintEvent(QPaintEvent*) { platform::qt::PaintBackground(*this, platform::qt::Colour::BtnShadow); }
+
+void TForm1::FormShow(QObject*) { SetTitle(kStartTitle); }
+
+// The title caption and, beside it, the one picture of the entry that chose it.
+void TForm1::ShowTitle(std::string_view title, QWidget& picture) {
+    SetTitle(title);
+    for (QWidget* each : {static_cast<QWidget*>(ui_->Image6), static_cast<QWidget*>(ui_->Image7),
+                          static_cast<QWidget*>(ui_->Image8)})
+        each->setVisible(each == &picture);
+}
+
+// A mode: the key pages shown and usable, the initial vector only for CBC.
+void TForm1::ShowMode(std::string_view title, QWidget& picture, bool initialVector) {
+    ShowTitle(title, picture);
+    ui_->Panel10->setVisible(true);
+    ui_->Panel10->setEnabled(true);
+    ui_->PageControl1->setVisible(true);
+    ui_->StaticText8->setVisible(initialVector);
+    ui_->Edit5->setVisible(initialVector);
+}
+
+// About: leave any mode, reset the file panel's state and show the box.
+void TForm1::Image1Click(QObject*) {
+    ShowTitle(kAboutTitle, *ui_->Image6);
+    ProgressBar1().SetPosition(0);
+    Edit1().Clear();
+    Label3().Clear();
+    ui_->Panel10->setEnabled(false);
+    ui_->PageControl1->setVisible(false);
+    AboutBox->Show();
+}
+
+void TForm1::Image2Click(QObject*) { ShowMode(kEcbTitle, *ui_->Image7, false); }
+
+void TForm1::Image3Click(QObject*) { ShowMode(kCbcTitle, *ui_->Image8, true); }
+
+void TForm1::Image4Click(QObject*) {
+    if (!platform::qt::AskConfirmation("Do you really want to exit now?"))
+        return;
+    platform::qt::ShowInformation("Exiting the application.");
+    close();
+}
+
+void TForm1::Image9Click(QObject*) { platform::qt::OpenWithDefaultProgram(std::string(kHelpFile)); }
+
+void TForm1::BitBtn1Click(QObject*) {
+    RichEdit1().Clear();
+    Label3().Clear();
+    if (OpenDialog1.Execute())
+        LoadFileIntoViewer(OpenDialog1.FileName());
+}
+
+void TForm1::BitBtn3Click(QObject*) {
+    // The Encrypt action is not built yet.
+}
+
+void TForm1::BitBtn4Click(QObject*) {
+    // The Decrypt action is not built yet.
+}
+
+void TForm1::Image10Click(QObject*) { platform::qt::ShowInformation(std::string(kKeyLengthMessage)); }
+
+void TForm1::Image11Click(QObject*) { platform::qt::ShowInformation(std::string(kKeyLengthMessage)); }

@@ -1,0 +1,78 @@
+#pragma once
+
+// The main window: the side menu and its modes, the file panel, the viewer,
+// the status line and the progress bar. It is also the shared window state
+// that the cipher engine reports into.
+
+#include "Captions.h"
+#include "Desktop.h"
+#include "Edit.h"
+#include "SharedState.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Ui {
+class TForm1;
+}
+
+// The title caption holds the mode: ECB and CBC hold exactly while it reads
+// their titles; the start and About titles are no mode.
+inline constexpr std::string_view kStartTitle = "  T A L V O R E N  ";
+inline constexpr std::string_view kAboutTitle = "  A B O U T  ";
+inline constexpr std::string_view kEcbTitle = "  E L E C T R O N I C  C O D E  B O O K  ";
+inline constexpr std::string_view kCbcTitle = "  C H I P E R   B L O C K   C H A I N I N G  ";
+
+inline constexpr std::string_view kKeyLengthMessage = "Key length must be 8 character or more";
+inline constexpr std::string_view kHelpFile = "TalvorenHelp.chm";
+
+class TForm1 : public QWidget, public SharedWindow {
+    Q_OBJECT
+
+public:
+    // Becomes Form1 before its controls are built; hidden until shown.
+    TForm1();
+    ~TForm1() override;
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    platform::TextControl& Edit1() override { return *edit1Text_; }
+    platform::TextControl& RichEdit1() override;
+    platform::TextControl& Label3() override { return *label3Text_; }
+    platform::ProgressBar& ProgressBar1() override;
+
+    // The title caption, StaticText3.
+    std::string StaticText3Caption() const { return staticText3Text_->Text(); }
+
+    platform::qt::FileDialog OpenDialog1{platform::qt::FileDialogKind::Open};
+    platform::qt::FileDialog SaveDialog1{platform::qt::FileDialogKind::Save};
+
+    void Image1Click(QObject* Sender);
+    void Image2Click(QObject* Sender);
+    void Image3Click(QObject* Sender);
+    void Image4Click(QObject* Sender);
+    void Image9Click(QObject* Sender);
+    void BitBtn1Click(QObject* Sender);
+    void BitBtn3Click(QObject* Sender);
+    void BitBtn4Click(QObject* Sender);
+    void Image10Click(QObject* Sender);
+    void Image11Click(QObject* Sender);
+    void FormShow(QObject* Sender);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void SetTitle(std::string_view title);
+    void ShowTitle(std::string_view title, QWidget& picture);
+    void ShowMode(std::string_view title, QWidget& picture, bool initialVector);
+
+    std::unique_ptr<Ui::TForm1> ui_;
+    std::unique_ptr<platform::qt::FileNameText> edit1Text_;
+    std::unique_ptr<platform::qt::CaptionText<platform::qt::Label>> label3Text_;
+    std::unique_ptr<platform::qt::CaptionText<platform::qt::StaticText>> staticText3Text_;
+};
