@@ -117,7 +117,7 @@ std::size_t FileOfByte::ReadUpTo(void* buffer, std::size_t n) {
                 return done + static_cast<std::size_t>(got);
             }
             if (!buffer_)
-                buffer_ = std::make_unique<std::uint8_t[]>(kBufferSize);
+                buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
             const ssize_t got = ReadFully(fd_, buffer_.get(), kBufferSize);
             if (got < 0)
                 Fail(errno);
@@ -157,7 +157,7 @@ void FileOfByte::WriteAll(const void* buffer, std::size_t n) {
         return;
     }
     if (!buffer_)
-        buffer_ = std::make_unique<std::uint8_t[]>(kBufferSize);
+        buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
     std::memcpy(buffer_.get() + end_, in, n);
     end_ += n;
 }
