@@ -56,8 +56,10 @@ ssize_t ReadFully(int fd, std::uint8_t* buffer, std::size_t n) {
 }  // namespace
 
 bool FileExists(const std::string& name) {
+    // Only a regular file counts: read as a file, a device never ends and a
+    // pipe blocks, so neither can be an input.
     struct stat st {};
-    return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool FileCreateEmpty(const std::string& name) {
@@ -205,13 +207,15 @@ FileHandle::~FileHandle() {
 }
 
 FileHandle FileOpenForReading(const std::string& name) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a pipe with no writer returns at once;
+    // regular files read the same either way.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return FileHandle();
     FileHandle file(fd);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
-        return FileHandle();  // a folder is not a file to load
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return FileHandle();  // a folder, a device or a pipe is not a file to load
     return file;
 }
 
