@@ -54,7 +54,12 @@ public:
     // Writes out what is buffered and closes, raising any error met.
     void Close();
 
+#ifdef TALVOREN_FILE_BUFFER_SIZE
+    // The fuzz build makes it small, so that short inputs cross many refills.
+    static constexpr std::size_t kBufferSize = TALVOREN_FILE_BUFFER_SIZE;
+#else
     static constexpr std::size_t kBufferSize = 1 << 20;
+#endif
 
 private:
     FileOfByte(int fd, std::string name, std::int64_t size, bool writing);

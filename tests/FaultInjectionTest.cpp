@@ -6,6 +6,7 @@
 #include "Exceptions.h"
 #include "FileServices.h"
 #include "HeadlessWindow.h"
+#include "IoCodes.h"
 #include "ReferenceCipher.h"
 #include "TestFiles.h"
 #include "UnitAlgorithm.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <exception>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
@@ -37,6 +39,16 @@ const char* Name(Transform t) {
     case Transform::DecryptCBC: return "DecryptFileCBC";
     }
     return "?";
+}
+
+void RunTransform(Transform t, const std::string& input, const std::string& output, const std::string& key,
+                  const std::string& iv) {
+    switch (t) {
+    case Transform::EncryptECB: EncryptFileECB(input, output, key); break;
+    case Transform::EncryptCBC: EncryptFileCBC(input, output, key, iv); break;
+    case Transform::DecryptECB: DecryptFileECB(input, output, key); break;
+    case Transform::DecryptCBC: DecryptFileCBC(input, output, key); break;
+    }
 }
 
 // Lowers the soft limit on descriptors so that exactly `spare` more (0 or 1)
@@ -99,6 +111,30 @@ public:
 enum class Fault { None, AsNobody, NoDescriptorLeft, OneDescriptorLeft, FileSizeCapped };
 constexpr rlim_t kFileSizeCap = 100000;
 
+// Calls `run` with `fault` in force and returns what it raised, if anything.
+// The error is looked at only once the fault is lifted: under the undefined
+// behaviour sanitizer a first check of an object's type needs descriptors
+// of its own.
+template <class Run>
+std::exception_ptr UnderFault(Fault fault, Run&& run) {
+    std::optional<Unprivileged> nobody;
+    std::optional<DescriptorLimit> descriptorLimit;
+    std::optional<FileSizeLimit> sizeLimit;
+    switch (fault) {
+    case Fault::None: break;
+    case Fault::AsNobody: nobody.emplace(); break;
+    case Fault::NoDescriptorLeft: descriptorLimit.emplace(0); break;
+    case Fault::OneDescriptorLeft: descriptorLimit.emplace(1); break;
+    case Fault::FileSizeCapped: sizeLimit.emplace(kFileSizeCap); break;
+    }
+    try {
+        run();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
 class FaultInjection : public ::testing::Test {
 protected:
     void SetUp() override { Unprivileged::ShareWithNobody(dir.Path()); }
@@ -123,15 +159,6 @@ protected:
         return path;
     }
 
-    void Run(Transform t, const std::string& input, const std::string& output) {
-        switch (t) {
-        case Transform::EncryptECB: EncryptFileECB(input, output, key); break;
-        case Transform::EncryptCBC: EncryptFileCBC(input, output, key, iv); break;
-        case Transform::DecryptECB: DecryptFileECB(input, output, key); break;
-        case Transform::DecryptCBC: DecryptFileCBC(input, output, key); break;
-        }
-    }
-
     struct Failure {
         int code = 0;  // of an input/output error; 0 for another refusal
         std::string message;
@@ -144,25 +171,16 @@ protected:
         const std::string inputBefore = ReadBytes(input);
         window.Label3().SetText("");
         const std::size_t descriptors = OpenDescriptorCount();
+        const std::string runKey = key;
+        const std::exception_ptr error = UnderFault(fault, [&] { RunTransform(t, input, output, runKey, iv); });
         std::optional<Failure> failure;
-        {
-            std::optional<Unprivileged> nobody;
-            std::optional<DescriptorLimit> descriptorLimit;
-            std::optional<FileSizeLimit> sizeLimit;
-            switch (fault) {
-            case Fault::None: break;
-            case Fault::AsNobody: nobody.emplace(); break;
-            case Fault::NoDescriptorLeft: descriptorLimit.emplace(0); break;
-            case Fault::OneDescriptorLeft: descriptorLimit.emplace(1); break;
-            case Fault::FileSizeCapped: sizeLimit.emplace(kFileSizeCap); break;
-            }
-            try {
-                Run(t, input, output);
-            } catch (const platform::EInOutError& error) {
-                failure = Failure{error.ErrorCode(), error.what()};
-            } catch (const platform::Exception& error) {
-                failure = Failure{0, error.what()};
-            }
+        try {
+            if (error)
+                std::rethrow_exception(error);
+        } catch (const platform::EInOutError& e) {
+            failure = Failure{e.ErrorCode(), e.what()};
+        } catch (const platform::Exception& e) {
+            failure = Failure{0, e.what()};
         }
         EXPECT_TRUE(failure) << Name(t) << " reported success";
         EXPECT_EQ(ReadBytes(input), inputBefore) << Name(t) << " changed its input";
@@ -250,6 +268,11 @@ TEST_F(FaultInjection, TooManyOpenFiles) {
     const std::string out = dir.File("out");
     for (Transform t : kTransforms) {
         const std::string in = MakeInput(t, "in");
+        // The undefined behaviour sanitizer opens a pipe the first time it
+        // checks an object's type: have it meet this test's types, in a run
+        // that succeeds and in the error expected, while it still can.
+        RunTransform(t, in, dir.File("unlimited"), key, iv);
+        EXPECT_EQ(platform::EInOutError(platform::io::TooManyOpenFiles).ErrorCode(), 4);
         // None left: the input cannot be opened. One left: the input opens,
         // the output does not, and the input must be closed again.
         for (Fault fault : {Fault::NoDescriptorLeft, Fault::OneDescriptorLeft}) {
@@ -345,7 +368,7 @@ TEST_F(FaultInjection, DevicesAndPipesAreNoInputs) {
     for (const std::string& special : {std::string("/dev/zero"), pipe}) {
         for (Transform t : kTransforms) {
             window.Label3().SetText("");
-            Run(t, special, out);
+            RunTransform(t, special, out, key, iv);
             EXPECT_FALSE(fs::exists(out)) << Name(t) << " on " << special;
             EXPECT_EQ(window.Label3().Text(), "") << Name(t) << " on " << special;
         }
@@ -360,6 +383,8 @@ TEST_F(FaultInjection, LoaderFaultsLeaveTheViewerAndNoFileOpen) {
     fs::permissions(unreadable, fs::perms::none);
     const std::string readable = dir.File("readable");
     WriteBytes(readable, "plain");
+    // The unreadable file first: its load has the sanitizer check the types
+    // this test meets while descriptors are still to be had.
     const std::pair<std::string, Fault> cases[] = {
         {unreadable, Fault::AsNobody},
         {readable, Fault::NoDescriptorLeft},
@@ -368,15 +393,9 @@ TEST_F(FaultInjection, LoaderFaultsLeaveTheViewerAndNoFileOpen) {
         window.RichEdit1().SetText("shown before");
         window.Label3().SetText("12 Bytes read");
         const std::size_t descriptors = OpenDescriptorCount();
-        {
-            std::optional<Unprivileged> nobody;
-            std::optional<DescriptorLimit> limit;
-            if (fault == Fault::AsNobody)
-                nobody.emplace();
-            else
-                limit.emplace(0);
-            EXPECT_THROW(LoadFileIntoViewer(file), platform::EInvalidOperation) << file;
-        }
+        const std::exception_ptr error = UnderFault(fault, [&] { LoadFileIntoViewer(file); });
+        ASSERT_TRUE(error) << file << " loaded";
+        EXPECT_THROW(std::rethrow_exception(error), platform::EInvalidOperation) << file;
         EXPECT_EQ(OpenDescriptorCount(), descriptors);
         EXPECT_EQ(LoadedSize, -1);
         EXPECT_EQ(window.RichEdit1().Text(), "shown before");
