@@ -63,7 +63,8 @@ bool FileExists(const std::string& name) {
 }
 
 bool FileCreateEmpty(const std::string& name) {
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kCreateMode);
+    // Non-blocking: a pipe with no reader would hold the open for ever.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, kCreateMode);
     if (fd >= 0)
         ::close(fd);
     return FileExists(name);

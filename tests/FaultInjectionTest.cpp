@@ -17,6 +17,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -171,8 +172,11 @@ protected:
         const std::string inputBefore = ReadBytes(input);
         window.Label3().SetText("");
         const std::size_t descriptors = OpenDescriptorCount();
+        // Copied out of the fixture, so that nothing in it is touched under the fault.
         const std::string runKey = key;
-        const std::exception_ptr error = UnderFault(fault, [&] { RunTransform(t, input, output, runKey, iv); });
+        const std::string runIv = iv;
+        const std::exception_ptr error =
+            UnderFault(fault, [t, &input, &output, &runKey, &runIv] { RunTransform(t, input, output, runKey, runIv); });
         std::optional<Failure> failure;
         try {
             if (error)
@@ -187,6 +191,22 @@ protected:
         EXPECT_EQ(OpenDescriptorCount(), descriptors) << Name(t) << " left a file open";
         EXPECT_EQ(window.Label3().Text().find("Finished"), std::string::npos) << Name(t) << " shows Finished";
         return failure.value_or(Failure{-1, "no error"});
+    }
+
+    struct Case {
+        const char* what;
+        std::string input;
+        std::string output;
+        Fault fault;
+        int code;
+    };
+
+    // Each case must fail with its code, and leave what every failure leaves.
+    void ExpectFailures(Transform t, std::initializer_list<Case> cases) {
+        for (const auto& c : cases) {
+            const Failure failure = RunFailing(t, c.input, c.output, c.fault);
+            EXPECT_EQ(failure.code, c.code) << Name(t) << ", " << c.what << ": " << failure.message;
+        }
     }
 
     HeadlessWindow window;
@@ -211,25 +231,14 @@ TEST_F(FaultInjection, RefusedInputsAndOutputs) {
         const std::string unreadableInput = MakeInput(t, "unreadable-in");
         fs::permissions(unreadableInput, fs::perms::none);
 
-        struct Case {
-            const char* what;
-            std::string input;
-            std::string output;
-            Fault fault;
-            int code;
-        };
-        const Case cases[] = {
+        ExpectFailures(t, {
             {"output in a missing folder", in, dir.File("no-folder/out"), Fault::None, 3},
             {"output is a folder", in, dir.File("folder"), Fault::None, 5},
             {"output is read-only", in, readOnlyOutput, Fault::AsNobody, 5},
             {"output in a folder without write access", in, dir.File("locked-folder/out"), Fault::AsNobody, 5},
             {"input is read-only", readOnlyInput, out, Fault::AsNobody, 5},
             {"input is unreadable", unreadableInput, out, Fault::AsNobody, 5},
-        };
-        for (const auto& c : cases) {
-            const Failure failure = RunFailing(t, c.input, c.output, c.fault);
-            EXPECT_EQ(failure.code, c.code) << Name(t) << ", " << c.what << ": " << failure.message;
-        }
+        });
         EXPECT_FALSE(fs::exists(out)) << Name(t) << ": a refused input leaves the output alone";
         EXPECT_FALSE(fs::exists(dir.File("locked-folder/out")));
         EXPECT_EQ(ReadBytes(readOnlyOutput), "keep");
@@ -239,26 +248,14 @@ TEST_F(FaultInjection, RefusedInputsAndOutputs) {
 TEST_F(FaultInjection, DiskFullAtTheEndMidRunAndAtAFileSizeCap) {
     // A small output fails when the buffer is written out at the end; one
     // larger than the file buffer fails in the middle of the run.
-    const std::size_t small = 1000;
-    const std::size_t large = platform::FileOfByte::kBufferSize + 12345;
     for (Transform t : kTransforms) {
-        struct Case {
-            const char* what;
-            std::size_t size;
-            std::string output;
-            Fault fault;
-            int code;
-        };
-        const Case cases[] = {
+        const std::string small = MakeInput(t, "small", 1000);
+        const std::string large = MakeInput(t, "large", platform::FileOfByte::kBufferSize + 12345);
+        ExpectFailures(t, {
             {"full disk, small output", small, "/dev/full", Fault::None, 112},
             {"full disk, large output", large, "/dev/full", Fault::None, 112},
             {"file size cap", large, dir.File("capped"), Fault::FileSizeCapped, 223},
-        };
-        for (const auto& c : cases) {
-            const std::string in = MakeInput(t, "in", c.size);
-            const Failure failure = RunFailing(t, in, c.output, c.fault);
-            EXPECT_EQ(failure.code, c.code) << Name(t) << ", " << c.what << ": " << failure.message;
-        }
+        });
         EXPECT_EQ(fs::file_size(dir.File("capped")), kFileSizeCap)
             << "written up to the cap, then refused; the rest was not dropped in silence";
     }
@@ -360,7 +357,8 @@ TEST_F(FaultInjection, InputChangedBetweenLoadAndRunStillRoundTrips) {
 
 TEST_F(FaultInjection, DevicesAndPipesAreNoInputs) {
     // Read as files, a device never ends and a pipe blocks: the transforms
-    // treat them as missing and return at once; the loader cannot open them.
+    // treat them as missing and return at once, the loader cannot open them,
+    // and making sure they exist does not wait for a reader.
     const std::string pipe = dir.File("pipe");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
     const std::string out = dir.File("out");
@@ -374,6 +372,8 @@ TEST_F(FaultInjection, DevicesAndPipesAreNoInputs) {
         }
         EXPECT_THROW(LoadFileIntoViewer(special), platform::EInvalidOperation) << special;
         EXPECT_EQ(LoadedSize, -1);
+        // Not a file either when an action makes sure its output exists.
+        EXPECT_FALSE(platform::FileCreateEmpty(special)) << special;
     }
 }
 
