@@ -32,6 +32,10 @@ void XorRegister(TBlock& B, const TBlock& R) {
 
 // Checks that come before any file is touched, so that nothing is lost.
 void RefuseUnsafeKey(const std::string& Key) {
+    // An empty key would make blocks of no bytes: nothing to transform, and
+    // a pad count taken modulo 0.
+    if (Key.empty())
+        throw platform::Exception("Key?");
     if (Key.size() > static_cast<std::size_t>(kBlockBufferSize))
         throw platform::Exception("Key length must be 20 character or less");
 }

@@ -24,9 +24,9 @@ void DecryptBlockECB(std::int32_t n, TBlock& B, const std::string& K);
 void EncryptBlockCBC(std::int32_t n, TBlock& B, const std::string& K, TBlock R);
 void DecryptBlockCBC(std::int32_t n, TBlock& B, const std::string& K, const TBlock& R);
 
-// File transforms. A missing input returns at once without a message. A key
-// of more than 20 characters, or input and output naming one file, is
-// refused before any file is opened. File failures raise EInOutError.
+// File transforms. A missing input returns at once without a message. An
+// empty key, a key of more than 20 characters, or input and output naming
+// one file, is refused before any file is opened. File failures raise EInOutError.
 void EncryptFileECB(const std::string& InputName, const std::string& OutputName, const std::string& Key);
 void EncryptFileCBC(const std::string& InputName, const std::string& OutputName, const std::string& Key,
                     const std::string& InitialVector);

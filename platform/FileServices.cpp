@@ -56,12 +56,15 @@ ssize_t ReadFully(int fd, std::uint8_t* buffer, std::size_t n) {
 }  // namespace
 
 bool FileExists(const std::string& name) {
+    // Only a regular file counts: read as a file, a device never ends and a
+    // pipe blocks, so neither can be an input.
     struct stat st {};
-    return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool FileCreateEmpty(const std::string& name) {
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kCreateMode);
+    // Non-blocking: a pipe with no reader would hold the open for ever.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, kCreateMode);
     if (fd >= 0)
         ::close(fd);
     return FileExists(name);
@@ -117,7 +120,7 @@ std::size_t FileOfByte::ReadUpTo(void* buffer, std::size_t n) {
                 return done + static_cast<std::size_t>(got);
             }
             if (!buffer_)
-                buffer_ = std::make_unique<std::uint8_t[]>(kBufferSize);
+                buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
             const ssize_t got = ReadFully(fd_, buffer_.get(), kBufferSize);
             if (got < 0)
                 Fail(errno);
@@ -157,7 +160,7 @@ void FileOfByte::WriteAll(const void* buffer, std::size_t n) {
         return;
     }
     if (!buffer_)
-        buffer_ = std::make_unique<std::uint8_t[]>(kBufferSize);
+        buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
     std::memcpy(buffer_.get() + end_, in, n);
     end_ += n;
 }
@@ -205,13 +208,15 @@ FileHandle::~FileHandle() {
 }
 
 FileHandle FileOpenForReading(const std::string& name) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a pipe with no writer returns at once;
+    // regular files read the same either way.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return FileHandle();
     FileHandle file(fd);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
-        return FileHandle();  // a folder is not a file to load
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return FileHandle();  // a folder, a device or a pipe is not a file to load
     return file;
 }
 

@@ -14,7 +14,8 @@
 
 namespace platform {
 
-// True when `name` names an existing file; false for a folder or nothing.
+// True when `name` names an existing regular file; false for a folder, a
+// device, a pipe or nothing.
 bool FileExists(const std::string& name);
 
 // Creates `name` empty when it is missing and closes it at once. Returns
@@ -53,7 +54,12 @@ public:
     // Writes out what is buffered and closes, raising any error met.
     void Close();
 
+#ifdef TALVOREN_FILE_BUFFER_SIZE
+    // The fuzz build makes it small, so that short inputs cross many refills.
+    static constexpr std::size_t kBufferSize = TALVOREN_FILE_BUFFER_SIZE;
+#else
     static constexpr std::size_t kBufferSize = 1 << 20;
+#endif
 
 private:
     FileOfByte(int fd, std::string name, std::int64_t size, bool writing);
@@ -90,7 +96,7 @@ private:
 
 enum class SeekOrigin { Begin, End };
 
-// Opens an existing file, not a folder, for reading only.
+// Opens an existing regular file for reading only; never blocks.
 FileHandle FileOpenForReading(const std::string& name);
 // The new position, or -1 on failure.
 std::int64_t FileSeek(const FileHandle& file, std::int64_t offset, SeekOrigin origin);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing.
+#   scripts/install-deps.sh [more packages]   also those named, e.g. for fuzzing
 set -euo pipefail
 
-packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev libgtest-dev fonts-comic-neue)
+packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev libgtest-dev fonts-comic-neue "$@")
 
 missing=()
 for package in "${packages[@]}"; do

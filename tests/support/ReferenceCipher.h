@@ -4,6 +4,7 @@
 // bits, rotated by moving one bit from one end to the other, and the whole
 // encrypted file built straight from its layout.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,29 @@ inline std::string ReferenceEncrypt(const std::string& plain, const std::string&
         file += block;
     }
     return file;
+}
+
+// What a decryptor must make of any file under `key`, CBC when `cbc`: the
+// blocks after the header undone one by one (a short last block on its own
+// length), and the pad count, the file's first byte, dropped from the end of
+// the last block, never more than that block holds. A file shorter than its
+// header has no result; callers check that first.
+inline std::string ReferenceDecrypt(const std::string& file, const std::string& key, bool cbc) {
+    const std::size_t k = key.size();
+    const std::size_t header = cbc ? 1 + k : 1;
+    const std::size_t pad = static_cast<unsigned char>(file.at(0));
+    std::string previous = cbc ? file.substr(1, k) : std::string(k, '\0');
+    std::string plain;
+    for (std::size_t at = header; k > 0 && at < file.size(); at += k) {
+        const std::string block = file.substr(at, k);
+        std::string decrypted = Xor(Xor(RotateRight(block), key), previous);
+        if (at + k >= file.size())
+            decrypted.resize(decrypted.size() - std::min(pad, decrypted.size()));
+        if (cbc)
+            previous = block;
+        plain += decrypted;
+    }
+    return plain;
 }
 
 }  // namespace testing_support
