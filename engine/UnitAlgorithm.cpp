@@ -33,7 +33,7 @@ void XorRegister(TBlock& B, const TBlock& R) {
 // Checks that come before any file is touched, so that nothing is lost.
 void RefuseUnsafeKey(const std::string& Key) {
     if (Key.size() > static_cast<std::size_t>(kBlockBufferSize))
-        throw platform::Exception("Key length must be 20 character or less");
+        throw platform::Exception(std::string(kKeyTooLongMessage));
 }
 
 void RefuseSameFile(const std::string& InputName, const std::string& OutputName) {
