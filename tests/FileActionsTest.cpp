@@ -296,7 +296,8 @@ TEST_P(ActionRuns, ShowAndLeaveWhatTheyShould) {
     case Left::EmptyFile: EXPECT_EQ(ReadBytes(output), ""); break;
     case Left::OldBytes: EXPECT_EQ(ReadBytes(output), oldBytes); break;
     case Left::Result:
-        EXPECT_EQ(ReadBytes(output), encrypt ? ReferenceEncrypt(plain, run.key, cbc ? &run.initialVector : nullptr) : plain);
+        EXPECT_EQ(ReadBytes(output),
+                  encrypt ? ReferenceEncrypt(plain, run.key, cbc ? &run.initialVector : nullptr) : plain);
         break;
     case Left::TheInputIntact:
         EXPECT_FALSE(std::filesystem::exists(output));
@@ -352,7 +353,8 @@ TEST_P(FullRoad, GivesBackEveryFileByteForByte) {
     for (std::size_t k : {8u, 16u, 20u}) {
         const std::string key = KeyOfLength(k, static_cast<unsigned>(k));
         const std::string vector = cbc ? KeyOfLength(k, 5) : "";
-        for (std::size_t size : {std::size_t{0}, std::size_t{1}, k - 1, k, k + 1, 2 * k - 1, 2 * k, std::size_t{1000}}) {
+        const std::size_t sizes[] = {0, 1, k - 1, k, k + 1, 2 * k - 1, 2 * k, 1000};
+        for (std::size_t size : sizes) {
             SCOPED_TRACE("key of " + std::to_string(k) + ", file of " + std::to_string(size));
             const std::string plain = RandomBytes(size, static_cast<unsigned>(size + k));
             const std::string name = dir.File(std::to_string(k) + "-" + std::to_string(size));

@@ -1,12 +1,11 @@
 #include "UnitInterface.h"
 
 #include "ErrorBox.h"
+#include "FileServices.h"
 #include "Pictures.h"
 #include "UnitAbout.h"
 #include "UnitAlgorithm.h"
 #include "ui_UnitInterface.h"
-
-#include "FileServices.h"
 
 #include <QShowEvent>
 
@@ -67,7 +66,8 @@ bool KeyAccepted(const std::string& key) {
 
 // Zero bytes that complete the last block of the loaded file, in signed
 // 32-bit arithmetic where % keeps the sign of the size: a failed load (-1)
-// gives k + 1, which the engine never writes since it refuses that size.
+// gives k + 1, never written: the engine refuses that size before it opens
+// a file.
 std::int32_t PadCountFor(std::int32_t size, std::int32_t k) {
     const std::int32_t pad = k - size % k;
     return pad == k ? 0 : pad;
@@ -267,6 +267,6 @@ void TForm1::RunDecryption() {
     OfferToView(output, kDecryptTexts);
 }
 
-void TForm1::Image10Click(QObject*) { platform::qt::ShowInformation(std::string(kKeyLengthMessage)); }
+void TForm1::Image10Click(QObject*) { Inform(kKeyLengthMessage); }
 
-void TForm1::Image11Click(QObject*) { platform::qt::ShowInformation(std::string(kKeyLengthMessage)); }
+void TForm1::Image11Click(QObject*) { Inform(kKeyLengthMessage); }
