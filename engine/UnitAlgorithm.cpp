@@ -37,7 +37,7 @@ void RefuseUnsafeKey(const std::string& Key) {
     if (Key.empty())
         throw platform::Exception("Key?");
     if (Key.size() > static_cast<std::size_t>(kBlockBufferSize))
-        throw platform::Exception("Key length must be 20 character or less");
+        throw platform::Exception(std::string(kKeyTooLongMessage));
 }
 
 void RefuseSameFile(const std::string& InputName, const std::string& OutputName) {

@@ -10,9 +10,13 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 constexpr int kBlockBufferSize = 20;  // the longest key, and so the longest block
 using TBlock = std::array<std::uint8_t, kBlockBufferSize>;
+
+// Why a longer key is refused, by the engine and by the window alike.
+inline constexpr std::string_view kKeyTooLongMessage = "Key length must be 20 character or less";
 
 // Block operations on bytes 0 to n-1 of B, in place. Encryption XORs with the
 // key and rotates the block, read as one bit string with byte 0 most

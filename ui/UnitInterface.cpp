@@ -1,6 +1,7 @@
 #include "UnitInterface.h"
 
 #include "ErrorBox.h"
+#include "FileServices.h"
 #include "Pictures.h"
 #include "UnitAbout.h"
 #include "UnitAlgorithm.h"
@@ -8,8 +9,98 @@
 
 #include <QShowEvent>
 
+#include <cstdint>
+
 using platform::qt::Bind;
 using platform::qt::Image;
+
+namespace {
+
+// The words in which the two twin actions differ.
+struct ActionTexts {
+    std::string_view outputIsInput;
+    std::string_view noInput;
+    std::string_view offerToView;
+    std::string_view opening;
+};
+
+constexpr ActionTexts kEncryptTexts{
+    "Output file must differ from the file to be encrypted",
+    "File to be encrypted?",
+    "Do you want to see the encrypted file now?",
+    "Opening the encrypted file",
+};
+
+constexpr ActionTexts kDecryptTexts{
+    "Output file must differ from the file to be decrypted",
+    "File to be decrypted?",
+    "Do you want to see the decrypted file now?",
+    "Opening the decrypted file",
+};
+
+constexpr std::size_t kShortestKey = 8;
+
+void Inform(std::string_view text) { platform::qt::ShowInformation(std::string(text)); }
+
+// A key or vector as the engine's 8-bit string: the field's UTF-8 bytes, so
+// that no character typed is lost. Lengths count these bytes, which is what
+// the blocks and the file format are made of.
+std::string FieldBytes(const QLineEdit& field) { return field.text().toUtf8().toStdString(); }
+
+// The key tests both actions start with; false when the run ends.
+bool KeyAccepted(const std::string& key) {
+    if (key.empty()) {
+        Inform("Key?");
+        return false;
+    }
+    if (key.size() < kShortestKey) {
+        Inform(kKeyLengthMessage);
+        return false;
+    }
+    if (key.size() > static_cast<std::size_t>(kBlockBufferSize)) {
+        Inform(kKeyTooLongMessage);
+        return false;
+    }
+    return true;
+}
+
+// Zero bytes that complete the last block of the loaded file, in signed
+// 32-bit arithmetic where % keeps the sign of the size: a failed load (-1)
+// gives k + 1, never written: the engine refuses that size before it opens
+// a file.
+std::int32_t PadCountFor(std::int32_t size, std::int32_t k) {
+    const std::int32_t pad = k - size % k;
+    return pad == k ? 0 : pad;
+}
+
+// Asks for the output file and makes sure it exists, then wants a file to
+// work on; false when the run ends.
+bool OutputReady(platform::qt::FileDialog& saveDialog, const std::string& input, const ActionTexts& texts) {
+    if (!saveDialog.Execute())
+        return false;
+    const std::string& output = saveDialog.FileName();
+    // Writing the output truncates it first: the input would be lost.
+    if (platform::SameExistingFile(output, input)) {
+        Inform(texts.outputIsInput);
+        return false;
+    }
+    if (!platform::FileExists(output))
+        platform::FileCreateEmpty(output);
+    if (input.empty()) {
+        Inform(texts.noInput);
+        return false;
+    }
+    return true;
+}
+
+void OfferToView(const std::string& output, const ActionTexts& texts) {
+    if (!platform::qt::AskConfirmation(std::string(texts.offerToView)))
+        return;
+    Inform(texts.opening);
+    LoadFileIntoViewer(output);
+}
+
+}  // namespace
 
 TForm1::TForm1() : ui_(std::make_unique<Ui::TForm1>()) {
     Form1 = this;
@@ -120,13 +211,62 @@ void TForm1::BitBtn1Click(QObject*) {
 }
 
 void TForm1::BitBtn3Click(QObject*) {
-    // The Encrypt action is not built yet.
+    RunEncryption();
+    // Also after a rejected or cancelled run: the user types them again.
+    ui_->Edit2->clear();
+    ui_->Edit5->clear();
+}
+
+void TForm1::RunEncryption() {
+    ProgressBar1().SetPosition(0);
+    const std::string key = FieldBytes(*ui_->Edit2);
+    if (!KeyAccepted(key))
+        return;
+    const auto k = static_cast<std::int32_t>(key.size());
+    const std::string initialVector = FieldBytes(*ui_->Edit5);
+    if (StaticText3Caption() == kCbcTitle && initialVector.size() != key.size()) {
+        Inform("Initial Vector length must be the same as key length");
+        return;
+    }
+    PadCount = PadCountFor(LoadedSize, k);
+
+    const std::string input = Edit1().Text();
+    if (!OutputReady(SaveDialog1, input, kEncryptTexts))
+        return;
+    const std::string output = SaveDialog1.FileName();
+    const std::string mode = StaticText3Caption();
+    if (mode == kEcbTitle)
+        EncryptFileECB(input, output, key);
+    else if (mode == kCbcTitle)
+        EncryptFileCBC(input, output, key, initialVector);
+    OfferToView(output, kEncryptTexts);
 }
 
 void TForm1::BitBtn4Click(QObject*) {
-    // The Decrypt action is not built yet.
+    RunDecryption();
+    ui_->Edit3->clear();
 }
 
-void TForm1::Image10Click(QObject*) { platform::qt::ShowInformation(std::string(kKeyLengthMessage)); }
+// The twin of the encryption, with no initial vector and no pad count: the
+// encrypted file holds both.
+void TForm1::RunDecryption() {
+    ProgressBar1().SetPosition(0);
+    const std::string key = FieldBytes(*ui_->Edit3);
+    if (!KeyAccepted(key))
+        return;
 
-void TForm1::Image11Click(QObject*) { platform::qt::ShowInformation(std::string(kKeyLengthMessage)); }
+    const std::string input = Edit1().Text();
+    if (!OutputReady(SaveDialog1, input, kDecryptTexts))
+        return;
+    const std::string output = SaveDialog1.FileName();
+    const std::string mode = StaticText3Caption();
+    if (mode == kEcbTitle)
+        DecryptFileECB(input, output, key);
+    else if (mode == kCbcTitle)
+        DecryptFileCBC(input, output, key);
+    OfferToView(output, kDecryptTexts);
+}
+
+void TForm1::Image10Click(QObject*) { Inform(kKeyLengthMessage); }
+
+void TForm1::Image11Click(QObject*) { Inform(kKeyLengthMessage); }

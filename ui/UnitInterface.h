@@ -70,6 +70,10 @@ private:
     void SetTitle(std::string_view title);
     void ShowTitle(std::string_view title, QWidget& picture);
     void ShowMode(std::string_view title, QWidget& picture, bool initialVector);
+    // The Encrypt and Decrypt actions up to their last step, which empties
+    // the key fields; a return ends the run, an error leaves the fields.
+    void RunEncryption();
+    void RunDecryption();
 
     std::unique_ptr<Ui::TForm1> ui_;
     std::unique_ptr<platform::qt::FileNameText> edit1Text_;

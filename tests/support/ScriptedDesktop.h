@@ -17,6 +17,16 @@
 
 namespace testing_support {
 
+// One line for a box or a dialog, as the transcript holds it.
+inline std::string Describe(const platform::qt::MessageRequest& request) {
+    static const char* const kinds[] = {"Information", "Confirmation", "Error"};
+    return std::string(kinds[static_cast<int>(request.kind)]) + " box \"" + request.caption + "\": \"" +
+           request.text + "\"";
+}
+inline std::string Describe(platform::qt::FileDialogKind kind) {
+    return kind == platform::qt::FileDialogKind::Open ? "Open dialog" : "Save dialog";
+}
+
 class ScriptedDesktop final : public platform::qt::Desktop {
 public:
     using MessageKind = platform::qt::MessageKind;
@@ -36,6 +46,7 @@ public:
 
     bool ShowMessage(const MessageRequest& request) override {
         messages.push_back(request);
+        transcript.push_back(Describe(request));
         if (request.kind != MessageKind::Confirmation)
             return true;
         if (answers.empty()) {
@@ -49,6 +60,7 @@ public:
 
     std::optional<std::string> ChooseFile(FileDialogKind kind, const std::string& offered) override {
         fileDialogs.push_back({kind, offered});
+        transcript.push_back(Describe(kind));
         if (files.empty()) {
             ADD_FAILURE() << "unscripted file dialog";
             return std::nullopt;
@@ -68,6 +80,8 @@ public:
     std::vector<MessageRequest> messages;
     std::vector<FileDialogRequest> fileDialogs;
     std::vector<std::string> opened;
+    // Boxes and dialogs together, in the order they were shown.
+    std::vector<std::string> transcript;
 };
 
 // The boxes as the program shows them.
@@ -85,9 +99,6 @@ inline platform::qt::MessageRequest ErrorBox(const std::string& text) {
 
 namespace platform::qt {
 
-inline void PrintTo(const MessageRequest& request, std::ostream* out) {
-    static const char* const kinds[] = {"Information", "Confirmation", "Error"};
-    *out << kinds[static_cast<int>(request.kind)] << " box \"" << request.caption << "\": \"" << request.text << "\"";
-}
+inline void PrintTo(const MessageRequest& request, std::ostream* out) { *out << testing_support::Describe(request); }
 
 }  // namespace platform::qt
