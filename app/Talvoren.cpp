@@ -8,7 +8,13 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int, char** argv) {
+    // A file-size limit then fails the write, which the error box reports,
+    // instead of ending the program in the middle of a run.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     // The command line is not read: Qt sees the program's name alone.
     int qtArgc = 1;
     QApplication qt(qtArgc, argv);
