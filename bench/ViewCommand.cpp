@@ -160,6 +160,13 @@ int Measure(const std::string& file, TForm1& form) {
     }
     std::printf("  Shift+PageDown from the middle     %9.2f ms each, %.2f ms the slowest of %d\n",
                 1000 * total / kPages, 1000 * slowest, kPages);
+
+    // Last, since the copy holds the whole text once more, as UTF-16.
+    const double copy = TimeToPaint(watcher, [&] {
+        SendKey(*viewer, Qt::Key_A, Qt::ControlModifier);
+        SendKey(*viewer, Qt::Key_C, Qt::ControlModifier);
+    });
+    std::printf("  Ctrl+A, Ctrl+C (all of it copied)  %9.3f s\n", copy);
     return 0;
 }
 

@@ -20,6 +20,17 @@ constexpr std::array<Kind, 256> kKinds = [] {
 
 int NextTabStop(int x, int tabStop) { return (x / tabStop + 1) * tabStop; }
 
+// Where the next line starts if a line break (CR LF, LF or CR) is at i; -1 if none is.
+std::int64_t AfterBreak(const unsigned char* p, std::int64_t size, std::int64_t i) {
+    if (i >= size)
+        return -1;
+    if (p[i] == '\n')
+        return i + 1;
+    if (p[i] == '\r')
+        return i + 1 < size && p[i + 1] == '\n' ? i + 2 : i + 1;
+    return -1;
+}
+
 }  // namespace
 
 int WrappedText::Advance(unsigned char c, int x) const {
@@ -41,17 +52,6 @@ LineSpan WrappedText::WrapFrom(std::int64_t start) const {
     const auto* p = reinterpret_cast<const unsigned char*>(text_.data());
     const std::int64_t size = Size();
     const int width = width_;
-
-    // Where the line ends after its break characters, if a break starts at i.
-    auto afterBreak = [&](std::int64_t i) -> std::int64_t {
-        if (i >= size)
-            return -1;
-        if (p[i] == '\n')
-            return i + 1;
-        if (p[i] == '\r')
-            return i + 1 < size && p[i + 1] == '\n' ? i + 2 : i + 1;
-        return -1;
-    };
 
     int x = 0;
     std::int64_t wrapAt = -1;  // just after the last blank or tab of the line
@@ -82,12 +82,12 @@ LineSpan WrappedText::WrapFrom(std::int64_t start) const {
             }
             x -= step_[c];
             if (kKinds[c] == Kind::LineFeed || kKinds[c] == Kind::CarriageReturn)
-                return {start, i, afterBreak(i), true};
+                return {start, i, AfterBreak(p, size, i), true};
             x += Advance(c, x);
             wrapAt = i + 1;
             if (x > width) {
                 // The blank stays here; a line break right after it is this line's.
-                const std::int64_t broken = afterBreak(i + 1);
+                const std::int64_t broken = AfterBreak(p, size, i + 1);
                 return broken >= 0 ? LineSpan{start, i + 1, broken, true} : LineSpan{start, i + 1, i + 1, false};
             }
         }
@@ -115,7 +115,11 @@ void WrappedText::Reset(std::string_view text, const CharacterWidths& widths, in
             kept_.push_back(static_cast<std::uint32_t>(line.next));
         // Empty lines come in long runs in some files: take them at once.
         const std::int64_t start = line.next;
-        line = start < Size() && text_[start] == '\n' ? LineSpan{start, start, start + 1, true} : WrapFrom(start);
+        const auto* p = reinterpret_cast<const unsigned char*>(text_.data());
+        if (start < Size() && (p[start] == '\n' || p[start] == '\r'))
+            line = {start, start, AfterBreak(p, Size(), start), true};
+        else
+            line = WrapFrom(start);
         ++count;
     }
     lineCount_ = count;
