@@ -144,7 +144,7 @@ TEST_F(MainWindow, BrowseShowsThePickedFileAndOffersItAgain) {
     EXPECT_EQ(form->Edit1().Text(), dir.File("picked"));
     EXPECT_EQ(Control<QLineEdit>("Edit1")->text().toStdString(), dir.File("picked"));
     EXPECT_EQ(form->RichEdit1().Text(), std::string("caf\xe9.\r\nend.", 10));
-    EXPECT_TRUE(Control<QPlainTextEdit>("RichEdit1")->toPlainText().startsWith(QStringLiteral(u"café.")));
+    EXPECT_EQ(Control<platform::qt::Viewer>("RichEdit1")->LineText(0), QStringLiteral(u"café."));
     EXPECT_EQ(form->Label3().Text(), "10 Bytes read");
     EXPECT_EQ(Control<platform::qt::Label>("Label3")->text(), "10 Bytes read");
     EXPECT_EQ(LoadedSize, 10);
@@ -155,7 +155,8 @@ TEST_F(MainWindow, BrowseShowsThePickedFileAndOffersItAgain) {
     // the last load stays, and the next run offers the same name again.
     Click("BitBtn1");
     EXPECT_EQ(form->RichEdit1().Text(), "");
-    EXPECT_TRUE(Control<QPlainTextEdit>("RichEdit1")->toPlainText().isEmpty());
+    EXPECT_EQ(Control<platform::qt::Viewer>("RichEdit1")->LineCount(), 1);
+    EXPECT_TRUE(Control<platform::qt::Viewer>("RichEdit1")->LineText(0).isEmpty());
     EXPECT_EQ(form->Label3().Text(), "");
     EXPECT_EQ(form->Edit1().Text(), dir.File("picked"));
     EXPECT_EQ(LoadedSize, 10);

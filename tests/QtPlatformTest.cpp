@@ -3,13 +3,11 @@
 #include "Exceptions.h"
 #include "ProgressView.h"
 #include "ScriptedDesktop.h"
-#include "Viewer.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -266,43 +264,6 @@ TEST_F(ProgressViewShown, AnEmptyRangeShowsAnEmptyBarThatStaysStill) {
     const int half = view->FilledWidth();
     EXPECT_THROW(bar.SetMax(-1), platform::EInvalidOperation);
     EXPECT_EQ(view->FilledWidth(), half);
-}
-
-TEST_F(QtPlatform, TheViewerShowsEachByteAsOneLatin1Character) {
-    platform::qt::Viewer viewer;
-    std::string bytes;
-    for (int code = 1; code < 256; ++code)
-        bytes += static_cast<char>(code);
-    viewer.SetText(bytes);
-    EXPECT_EQ(viewer.Text(), bytes);
-    EXPECT_TRUE(viewer.isReadOnly());
-    const QString shown = viewer.toPlainText();
-    for (char16_t code : {u'A', u'\u00e9', u'\u00ff', u'\u0080'})
-        EXPECT_TRUE(shown.contains(QChar(code))) << int(code);
-
-    // The same text again changes nothing, not even the selection.
-    viewer.selectAll();
-    viewer.SetText(bytes);
-    EXPECT_TRUE(viewer.textCursor().hasSelection());
-}
-
-TEST_F(QtPlatform, TheViewerWrapsLongLinesAndScrollsOnlyWhenNeeded) {
-    platform::qt::Viewer viewer;
-    viewer.resize(300, 120);
-    viewer.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
-    viewer.SetText("short");
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(viewer.verticalScrollBar()->isVisible());
-    EXPECT_FALSE(viewer.horizontalScrollBar()->isVisible());
-
-    std::string longLine;
-    for (int i = 0; i < 2000; ++i)
-        longLine += "word ";
-    viewer.SetText(longLine);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(viewer.verticalScrollBar()->isVisible());
-    EXPECT_FALSE(viewer.horizontalScrollBar()->isVisible());
 }
 
 TEST_F(QtPlatform, EditsHoldTextsBeyondQtsDefaultLimit) {
