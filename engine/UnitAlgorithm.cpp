@@ -1,10 +1,12 @@
 #include "UnitAlgorithm.h"
 
+#include "BlockRuns.h"
 #include "Exceptions.h"
 #include "FileServices.h"
 #include "SharedState.h"
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 
 using platform::FileOfByte;
@@ -58,6 +60,19 @@ std::uint8_t PadFor(std::int64_t size, std::int32_t k) {
     return static_cast<std::uint8_t>(remainder == 0 ? 0 : k - remainder);
 }
 
+// The two buffers of a run of many blocks: whole blocks, and at least as
+// large as the file layer's buffer, so that reads and writes of a run go
+// straight between the file and these.
+struct RunBuffers {
+    explicit RunBuffers(std::int32_t k)
+        : bytes((FileOfByte::kBufferSize + k - 1) / k * k),
+          in(std::make_unique_for_overwrite<std::uint8_t[]>(bytes)),
+          out(std::make_unique_for_overwrite<std::uint8_t[]>(bytes)) {}
+    std::size_t bytes;
+    std::unique_ptr<std::uint8_t[]> in;
+    std::unique_ptr<std::uint8_t[]> out;
+};
+
 void EncryptFile(Mode mode, const std::string& InputName, const std::string& OutputName, const std::string& Key,
                  const std::string& InitialVector) {
     RefuseUnsafeKey(Key);
@@ -87,8 +102,9 @@ void EncryptFile(Mode mode, const std::string& InputName, const std::string& Out
         output.WriteAll(chain.data(), k);
     }
 
-    for (;;) {
-        auto count = static_cast<std::int32_t>(input.ReadUpTo(block.data(), k));
+    // One block read through the steps as they stand: progress, fill,
+    // transform, write. False for the read that ends the loop.
+    const auto step = [&](std::int32_t count) {
         AdvanceProgress();
         if (count > 0 && count < k) {
             std::fill(block.begin() + count, block.begin() + k, 0);
@@ -101,9 +117,36 @@ void EncryptFile(Mode mode, const std::string& InputName, const std::string& Out
             chain = block;
         }
         output.WriteAll(block.data(), count);
-        if (count == 0)
-            break;
+        return count != 0;
+    };
+
+    // Whole blocks go many at a time; what is left at the end of the input
+    // takes the steps above, and so does the read that finds the end.
+    bool more = true;
+    if (k > 0) {
+        const KeyPattern pattern(Key);
+        RunBuffers buffers(k);
+        for (;;) {
+            const std::size_t got = input.ReadUpTo(buffers.in.get(), buffers.bytes);
+            const std::size_t blocks = got / k;
+            Form1->ProgressBar1().StepPosition(static_cast<std::int64_t>(blocks), kProgressStep);
+            if (mode == Mode::ECB)
+                EncryptRunECB(pattern, buffers.in.get(), buffers.out.get(), blocks);
+            else
+                EncryptRunCBC(pattern, buffers.in.get(), buffers.out.get(), blocks, chain);
+            output.WriteAll(buffers.out.get(), blocks * k);
+            if (got < buffers.bytes) {
+                const std::size_t rest = got - blocks * k;
+                if (rest > 0) {
+                    std::copy_n(buffers.in.get() + blocks * k, rest, block.begin());
+                    more = step(static_cast<std::int32_t>(rest));
+                }
+                break;
+            }
+        }
     }
+    while (more)
+        more = step(static_cast<std::int32_t>(input.ReadUpTo(block.data(), k)));
 
     // Close before reporting: a write the buffer kept back may fail here,
     // and then no "Finished" must show.
@@ -144,8 +187,10 @@ void DecryptFile(Mode mode, const std::string& InputName, const std::string& Out
     const std::int64_t blockArea = input.SizeAtOpen() - header;
     std::int64_t total = 0;
     TBlock block{};
-    for (;;) {
-        auto count = static_cast<std::int32_t>(input.ReadUpTo(block.data(), k));
+
+    // One block read through the steps as they stand. False for the read
+    // that ends the loop.
+    const auto step = [&](std::int32_t count) {
         if (reportsProgress)
             AdvanceProgress();
         total += count;
@@ -159,9 +204,45 @@ void DecryptFile(Mode mode, const std::string& InputName, const std::string& Out
         if (total == blockArea && count != 0)
             count = pad <= count ? count - pad : 0;  // a damaged pad byte drops the whole block, no more
         output.WriteAll(block.data(), count);
-        if (count == 0)
-            break;
+        return count != 0;
+    };
+    const auto stepWith = [&](const std::uint8_t* bytes, std::size_t count) {
+        std::copy_n(bytes, count, block.begin());
+        return step(static_cast<std::int32_t>(count));
+    };
+
+    // Whole blocks go many at a time, up to the block that ends the block
+    // area: that one drops the pad and may end the loop, so it takes the
+    // steps above, as does all that follows it.
+    bool more = true;
+    if (k > 0) {
+        const KeyPattern pattern(Key);
+        RunBuffers buffers(k);
+        while (more) {
+            const std::size_t got = input.ReadUpTo(buffers.in.get(), buffers.bytes);
+            const std::size_t blocks = got / k;
+            std::size_t many = blocks;
+            const std::int64_t toLast = blockArea - total;
+            if (toLast > 0 && toLast % k == 0 && toLast / k <= static_cast<std::int64_t>(blocks))
+                many = static_cast<std::size_t>(toLast / k) - 1;
+            if (reportsProgress)
+                Form1->ProgressBar1().StepPosition(static_cast<std::int64_t>(many), kProgressStep);
+            if (mode == Mode::ECB)
+                DecryptRunECB(pattern, buffers.in.get(), buffers.out.get(), many);
+            else
+                DecryptRunCBC(pattern, buffers.in.get(), buffers.out.get(), many, chain);
+            total += static_cast<std::int64_t>(many * k);
+            output.WriteAll(buffers.out.get(), many * k);
+            for (std::size_t b = many; b < blocks && more; ++b)
+                more = stepWith(buffers.in.get() + b * k, k);
+            if (more && got > blocks * k)
+                more = stepWith(buffers.in.get() + blocks * k, got - blocks * k);
+            if (got < buffers.bytes)
+                break;
+        }
     }
+    while (more)
+        more = step(static_cast<std::int32_t>(input.ReadUpTo(block.data(), k)));
 
     input.Close();
     output.Close();
@@ -256,13 +337,14 @@ void LoadFileIntoViewer(const std::string& FileName) {
     auto& bar = Form1->ProgressBar1();
     bar.SetMax(LoadedSize);
 
-    // The buffer becomes the viewer text itself: no second copy of the file.
-    ViewBuffer.resize(static_cast<std::size_t>(LoadedSize));
-    for (std::int32_t i = 0; i < LoadedSize; ++i) {
-        bar.SetPosition(i);
-        if (ViewBuffer[i] == '\0')
-            ViewBuffer[i] = '.';
+    // The bar visits each byte's index in turn; the buffer becomes the
+    // viewer text itself, with no second copy of the file.
+    if (LoadedSize > 0) {
+        bar.SetPosition(0);
+        bar.StepPosition(LoadedSize - 1, 1);
     }
+    ViewBuffer.resize(static_cast<std::size_t>(LoadedSize));
+    ZerosToFullStops(ViewBuffer.data(), ViewBuffer.size());
     Form1->RichEdit1().SetText(std::move(ViewBuffer));
     Form1->Label3().SetText(std::to_string(LoadedSize) + std::string(kBytesRead));
     bar.SetPosition(bar.Max());

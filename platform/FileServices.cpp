@@ -110,7 +110,10 @@ std::size_t FileOfByte::ReadUpTo(void* buffer, std::size_t n) {
     std::size_t done = 0;
     while (done < n) {
         if (begin_ == end_) {
-            if (n - done >= kBufferSize) {  // large asks bypass the buffer
+            // Large asks bypass the buffer: they take what it held, and the
+            // rest comes straight into place. Small asks after a large one
+            // fill it again.
+            if (n >= kBufferSize) {
                 const ssize_t got = ReadFully(fd_, out + done, n - done);
                 if (got < 0)
                     Fail(errno);

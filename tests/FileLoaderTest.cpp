@@ -1,5 +1,6 @@
 #include "Exceptions.h"
 #include "HeadlessWindow.h"
+#include "ProgressRecorder.h"
 #include "TestFiles.h"
 #include "UnitAlgorithm.h"
 
@@ -36,6 +37,19 @@ TEST_F(FileLoader, ShowsEveryByteWithZeroAsFullStop) {
     EXPECT_EQ(window.Label3().Text(), "263 Bytes read");
     EXPECT_EQ(window.ProgressBar1().Max(), 263);
     EXPECT_EQ(window.ProgressBar1().Position(), 263);
+}
+
+TEST_F(FileLoader, TheBarVisitsEveryByteIndexThenTheMaximum) {
+    const std::size_t size = 5000;
+    WriteBytes(dir.File("f"), RandomBytes(size));
+    window.ProgressBar1().SetMax(10000);
+    window.ProgressBar1().SetPosition(3);  // where an earlier run left it
+    ProgressRecorder recorder(window.ProgressBar1());
+    LoadFileIntoViewer(dir.File("f"));
+    std::vector<std::int32_t> expected;
+    for (std::int32_t i = 0; i <= static_cast<std::int32_t>(size); ++i)
+        expected.push_back(i);
+    EXPECT_EQ(recorder.positions, expected);
 }
 
 TEST_F(FileLoader, EmptyFile) {
