@@ -6,7 +6,14 @@
 #include <utility>
 
 // This file is built with full optimisation whatever the build type: the
-// stretch loops below are written to become vector code.
+// stretch loops below are written to become vector code. On x86-64 each of
+// them is also built for wider vectors, chosen when the program starts by
+// what the processor has.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define WIDE_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define WIDE_VECTOR_CLONES
+#endif
 
 KeyPattern::KeyPattern(const std::string& key) : k_(static_cast<int>(key.size())), key_(key) {
     const std::size_t stretch = static_cast<std::size_t>(k_) * kBlocksPerStretch;
@@ -42,7 +49,7 @@ void OneBlock(const KeyPattern& key, const std::uint8_t* in, std::uint8_t* out, 
 // `in` starts at a block boundary that is not the run's first block, and
 // `length` bytes end before its last block, so every neighbour read lies
 // inside the run.
-void EncryptStretch(const std::uint8_t* __restrict in, std::uint8_t* __restrict out, std::size_t length,
+WIDE_VECTOR_CLONES void EncryptStretch(const std::uint8_t* __restrict in, std::uint8_t* __restrict out, std::size_t length,
                     const KeyPattern& pattern) {
     const std::uint8_t* __restrict key = pattern.KeyBytes();
     const std::uint8_t* __restrict nextKey = pattern.NextKeyBytes();
@@ -56,17 +63,17 @@ void EncryptStretch(const std::uint8_t* __restrict in, std::uint8_t* __restrict 
     }
 }
 
-// Rotates right, then XORs with the key and, in CBC, with the block before
-// (`chained` points k bytes back, or is null).
+// Rotates right, then XORs with the key and, in CBC, with the same byte of
+// the block before.
 template <bool Chained>
-void DecryptStretch(const std::uint8_t* __restrict in, std::uint8_t* __restrict out, std::size_t length,
-                    const KeyPattern& pattern) {
+[[gnu::always_inline]] inline void DecryptStretch(const std::uint8_t* __restrict in, std::uint8_t* __restrict out,
+                                                  std::size_t length, const KeyPattern& pattern) {
     const std::ptrdiff_t k = pattern.BlockLength();
     const std::uint8_t* __restrict key = pattern.KeyBytes();
     const std::uint8_t* __restrict first = pattern.FirstMask();
     const std::uint8_t* __restrict previous = in - 1;     // the byte before in the block...
     const std::uint8_t* __restrict wrapped = in + k - 1;  // ...or its last, at its start
-    const std::uint8_t* __restrict before = in - k;       // the same byte of the block before
+    const std::uint8_t* __restrict before = in - k;
     for (std::size_t i = 0; i < length; ++i) {
         const auto p = static_cast<std::uint8_t>((previous[i] & ~first[i]) | (wrapped[i] & first[i]));
         auto x = static_cast<std::uint8_t>(((in[i] >> 1) | (p << 7)) ^ key[i]);
@@ -74,6 +81,16 @@ void DecryptStretch(const std::uint8_t* __restrict in, std::uint8_t* __restrict 
             x ^= before[i];
         out[i] = x;
     }
+}
+
+WIDE_VECTOR_CLONES void DecryptStretchECB(const std::uint8_t* __restrict in, std::uint8_t* __restrict out,
+                                          std::size_t length, const KeyPattern& pattern) {
+    DecryptStretch<false>(in, out, length, pattern);
+}
+
+WIDE_VECTOR_CLONES void DecryptStretchCBC(const std::uint8_t* __restrict in, std::uint8_t* __restrict out,
+                                          std::size_t length, const KeyPattern& pattern) {
+    DecryptStretch<true>(in, out, length, pattern);
 }
 
 template <typename Stretch>
@@ -91,35 +108,57 @@ void InnerBlocks(const KeyPattern& pattern, const std::uint8_t* in, std::uint8_t
 // with D_i the ECB encryption of P_i, since the rotation distributes over
 // XOR. The ECB part runs as vector code; what is left is one rotation and
 // one XOR per block on the block held as big-endian 64-bit words.
-std::uint64_t FromBigEndian(std::uint64_t word) {
+std::uint64_t Load64(const std::uint8_t* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
     if constexpr (std::endian::native == std::endian::little)
-        return __builtin_bswap64(word);
-    else
-        return word;
+        word = __builtin_bswap64(word);
+    return word;
 }
 
+void Store64(std::uint8_t* bytes, std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little)
+        word = __builtin_bswap64(word);
+    std::memcpy(bytes, &word, 8);
+}
+
+// A block of K bytes as big-endian words, its first byte at the top of the
+// first word and zero bits below its last. A block of 8 bytes or more is
+// read and written in whole 8-byte moves, the last one overlapping the one
+// before, so that no move reaches beyond the block.
 template <int K>
 constexpr int kWords = (K + 7) / 8;
 
 template <int K>
 void LoadWords(const std::uint8_t* bytes, std::uint64_t (&words)[kWords<K>]) {
-    std::uint8_t padded[8 * kWords<K>] = {};
-    std::memcpy(padded, bytes, K);
-    for (int w = 0; w < kWords<K>; ++w) {
-        std::uint64_t word;
-        std::memcpy(&word, padded + 8 * w, 8);
-        words[w] = FromBigEndian(word);
+    constexpr int kWhole = K / 8;
+    constexpr int kRest = K % 8;
+    if constexpr (K < 8) {
+        std::uint8_t padded[8] = {};
+        std::memcpy(padded, bytes, K);
+        words[0] = Load64(padded);
+    } else {
+        for (int w = 0; w < kWhole; ++w)
+            words[w] = Load64(bytes + 8 * w);
+        if constexpr (kRest != 0)
+            words[kWhole] = Load64(bytes + K - 8) << (8 * (8 - kRest));
     }
 }
 
 template <int K>
 void StoreWords(const std::uint64_t (&words)[kWords<K>], std::uint8_t* bytes) {
-    std::uint8_t padded[8 * kWords<K>];
-    for (int w = 0; w < kWords<K>; ++w) {
-        const std::uint64_t word = FromBigEndian(words[w]);
-        std::memcpy(padded + 8 * w, &word, 8);
+    constexpr int kWhole = K / 8;
+    constexpr int kRest = K % 8;
+    if constexpr (K < 8) {
+        std::uint8_t padded[8];
+        Store64(padded, words[0]);
+        std::memcpy(bytes, padded, K);
+    } else {
+        for (int w = 0; w < kWhole; ++w)
+            Store64(bytes + 8 * w, words[w]);
+        if constexpr (kRest != 0)
+            Store64(bytes + K - 8, (words[kWhole - 1] << (8 * kRest)) | (words[kWhole] >> (64 - 8 * kRest)));
     }
-    std::memcpy(bytes, padded, K);
 }
 
 // In place: `data` holds D, and afterwards C.
@@ -175,7 +214,7 @@ void DecryptRunECB(const KeyPattern& key, const std::uint8_t* in, std::uint8_t* 
     OneBlock(key, in, out, decrypt);
     if (blocks == 1)
         return;
-    InnerBlocks(key, in, out, blocks, DecryptStretch<false>);
+    InnerBlocks(key, in, out, blocks, DecryptStretchECB);
     OneBlock(key, in + (blocks - 1) * k, out + (blocks - 1) * k, decrypt);
 }
 
@@ -192,7 +231,7 @@ void DecryptRunCBC(const KeyPattern& key, const std::uint8_t* in, std::uint8_t* 
     const std::size_t k = static_cast<std::size_t>(key.BlockLength());
     OneBlock(key, in, out, [&](TBlock& block) { DecryptBlockCBC(key.BlockLength(), block, key.Key(), chain); });
     if (blocks > 1) {
-        InnerBlocks(key, in, out, blocks, DecryptStretch<true>);
+        InnerBlocks(key, in, out, blocks, DecryptStretchCBC);
         const std::uint8_t* last = in + (blocks - 1) * k;
         OneBlock(key, last, out + (blocks - 1) * k, [&](TBlock& block) {
             TBlock before{};
@@ -203,7 +242,7 @@ void DecryptRunCBC(const KeyPattern& key, const std::uint8_t* in, std::uint8_t* 
     std::memcpy(chain.data(), in + (blocks - 1) * k, k);
 }
 
-void ZerosToFullStops(char* text, std::size_t length) {
+WIDE_VECTOR_CLONES void ZerosToFullStops(char* text, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i)
         text[i] = text[i] == '\0' ? '.' : text[i];
 }

@@ -60,17 +60,32 @@ std::uint8_t PadFor(std::int64_t size, std::int32_t k) {
     return static_cast<std::uint8_t>(remainder == 0 ? 0 : k - remainder);
 }
 
-// The two buffers of a run of many blocks: whole blocks, and at least as
-// large as the file layer's buffer, so that reads and writes of a run go
-// straight between the file and these.
-struct RunBuffers {
+// The buffers of runs of many blocks: whole blocks, and at least as large as
+// the file layer's buffer, so that reads and writes of a run go straight
+// between the file and these. A run is written from one output buffer while
+// the next is read and transformed into the other, so they must outlive the
+// output file. None for an empty key, which has no whole blocks.
+class RunBuffers {
+public:
     explicit RunBuffers(std::int32_t k)
-        : bytes((FileOfByte::kBufferSize + k - 1) / k * k),
-          in(std::make_unique_for_overwrite<std::uint8_t[]>(bytes)),
-          out(std::make_unique_for_overwrite<std::uint8_t[]>(bytes)) {}
-    std::size_t bytes;
-    std::unique_ptr<std::uint8_t[]> in;
-    std::unique_ptr<std::uint8_t[]> out;
+        : bytes(k > 0 ? (FileOfByte::kBufferSize + k - 1) / k * k : 0),
+          in_(std::make_unique_for_overwrite<std::uint8_t[]>(bytes)),
+          out_{std::make_unique_for_overwrite<std::uint8_t[]>(bytes),
+               std::make_unique_for_overwrite<std::uint8_t[]>(bytes)} {}
+
+    const std::size_t bytes;
+    std::uint8_t* In() const { return in_.get(); }
+    std::uint8_t* Out() const { return out_[turn_].get(); }
+    // Writes the output buffer behind the caller's back and turns to the other.
+    void WriteOut(FileOfByte& output, std::size_t n) {
+        output.WriteBehind(Out(), n);
+        turn_ ^= 1;
+    }
+
+private:
+    std::unique_ptr<std::uint8_t[]> in_;
+    std::unique_ptr<std::uint8_t[]> out_[2];
+    int turn_ = 0;
 };
 
 void EncryptFile(Mode mode, const std::string& InputName, const std::string& OutputName, const std::string& Key,
@@ -87,6 +102,7 @@ void EncryptFile(Mode mode, const std::string& InputName, const std::string& Out
     Form1->ProgressBar1().SetMax(LoadedSize);
     RefuseSameFile(InputName, OutputName);
 
+    RunBuffers buffers(k);
     FileOfByte input = FileOfByte::OpenForReading(InputName);
     FileOfByte output = FileOfByte::CreateOrTruncate(OutputName);
 
@@ -125,20 +141,19 @@ void EncryptFile(Mode mode, const std::string& InputName, const std::string& Out
     bool more = true;
     if (k > 0) {
         const KeyPattern pattern(Key);
-        RunBuffers buffers(k);
         for (;;) {
-            const std::size_t got = input.ReadUpTo(buffers.in.get(), buffers.bytes);
+            const std::size_t got = input.ReadUpTo(buffers.In(), buffers.bytes);
             const std::size_t blocks = got / k;
             Form1->ProgressBar1().StepPosition(static_cast<std::int64_t>(blocks), kProgressStep);
             if (mode == Mode::ECB)
-                EncryptRunECB(pattern, buffers.in.get(), buffers.out.get(), blocks);
+                EncryptRunECB(pattern, buffers.In(), buffers.Out(), blocks);
             else
-                EncryptRunCBC(pattern, buffers.in.get(), buffers.out.get(), blocks, chain);
-            output.WriteAll(buffers.out.get(), blocks * k);
+                EncryptRunCBC(pattern, buffers.In(), buffers.Out(), blocks, chain);
+            buffers.WriteOut(output, blocks * k);
             if (got < buffers.bytes) {
                 const std::size_t rest = got - blocks * k;
                 if (rest > 0) {
-                    std::copy_n(buffers.in.get() + blocks * k, rest, block.begin());
+                    std::copy_n(buffers.In() + blocks * k, rest, block.begin());
                     more = step(static_cast<std::int32_t>(rest));
                 }
                 break;
@@ -168,6 +183,7 @@ void DecryptFile(Mode mode, const std::string& InputName, const std::string& Out
         Form1->ProgressBar1().SetMax(LoadedSize);
     RefuseSameFile(InputName, OutputName);
 
+    RunBuffers buffers(k);
     FileOfByte input = FileOfByte::OpenForReading(InputName);
     FileOfByte output = FileOfByte::CreateOrTruncate(OutputName);
 
@@ -217,9 +233,8 @@ void DecryptFile(Mode mode, const std::string& InputName, const std::string& Out
     bool more = true;
     if (k > 0) {
         const KeyPattern pattern(Key);
-        RunBuffers buffers(k);
         while (more) {
-            const std::size_t got = input.ReadUpTo(buffers.in.get(), buffers.bytes);
+            const std::size_t got = input.ReadUpTo(buffers.In(), buffers.bytes);
             const std::size_t blocks = got / k;
             std::size_t many = blocks;
             const std::int64_t toLast = blockArea - total;
@@ -228,15 +243,15 @@ void DecryptFile(Mode mode, const std::string& InputName, const std::string& Out
             if (reportsProgress)
                 Form1->ProgressBar1().StepPosition(static_cast<std::int64_t>(many), kProgressStep);
             if (mode == Mode::ECB)
-                DecryptRunECB(pattern, buffers.in.get(), buffers.out.get(), many);
+                DecryptRunECB(pattern, buffers.In(), buffers.Out(), many);
             else
-                DecryptRunCBC(pattern, buffers.in.get(), buffers.out.get(), many, chain);
+                DecryptRunCBC(pattern, buffers.In(), buffers.Out(), many, chain);
             total += static_cast<std::int64_t>(many * k);
-            output.WriteAll(buffers.out.get(), many * k);
+            buffers.WriteOut(output, many * k);
             for (std::size_t b = many; b < blocks && more; ++b)
-                more = stepWith(buffers.in.get() + b * k, k);
+                more = stepWith(buffers.In() + b * k, k);
             if (more && got > blocks * k)
-                more = stepWith(buffers.in.get() + blocks * k, got - blocks * k);
+                more = stepWith(buffers.In() + blocks * k, got - blocks * k);
             if (got < buffers.bytes)
                 break;
         }

@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,7 +57,84 @@ ssize_t ReadFully(int fd, std::uint8_t* buffer, std::size_t n) {
     return static_cast<ssize_t>(done);
 }
 
+// Writes all n bytes; 0, or the errno that stopped it.
+int WriteFully(int fd, const std::uint8_t* buffer, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t put = ::write(fd, buffer + done, n - done);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return 0;
+}
+
 }  // namespace
+
+// One thread per file that writes one run at a time while the caller goes
+// on; the caller waits for it before it touches the file again.
+class FileOfByte::Writer {
+public:
+    explicit Writer(int fd) : fd_(fd), thread_([this] { Loop(); }) {}
+    ~Writer() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();  // after the pending write, if any
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    void Start(const std::uint8_t* buffer, std::size_t n) {
+        {
+            const std::lock_guard lock(mutex_);
+            buffer_ = buffer;
+            n_ = n;
+            pending_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    // Waits for the pending write; 0, or the errno that stopped it.
+    int Finish() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !pending_; });
+        return std::exchange(error_, 0);
+    }
+
+private:
+    void Loop() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return pending_ || stop_; });
+            if (!pending_)
+                return;
+            const std::uint8_t* buffer = buffer_;
+            const std::size_t n = n_;
+            lock.unlock();
+            const int error = WriteFully(fd_, buffer, n);
+            lock.lock();
+            error_ = error;
+            pending_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    const int fd_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    const std::uint8_t* buffer_ = nullptr;
+    std::size_t n_ = 0;
+    bool pending_ = false;
+    bool stop_ = false;
+    int error_ = 0;
+    std::thread thread_;  // last: it starts once the rest is ready
+};
 
 bool FileExists(const std::string& name) {
     struct stat st {};
@@ -96,16 +177,25 @@ FileOfByte::FileOfByte(FileOfByte&& other) noexcept
       writing_(other.writing_),
       buffer_(std::move(other.buffer_)),
       begin_(std::exchange(other.begin_, 0)),
-      end_(std::exchange(other.end_, 0)) {}
+      end_(std::exchange(other.end_, 0)),
+      writer_(std::move(other.writer_)) {}
 
 FileOfByte::~FileOfByte() {
+    writer_.reset();  // lets a pending write end before the file closes
     if (fd_ >= 0)
         ::close(fd_);  // an error is already being raised; do not mask it
 }
 
 void FileOfByte::Fail(int err) const { Raise(err, name_); }
 
+void FileOfByte::AwaitWriteBehind() {
+    if (writer_)
+        if (const int err = writer_->Finish())
+            Fail(err);
+}
+
 std::size_t FileOfByte::ReadUpTo(void* buffer, std::size_t n) {
+    AwaitWriteBehind();
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
     while (done < n) {
@@ -143,20 +233,13 @@ void FileOfByte::ReadExactly(void* buffer, std::size_t n) {
 }
 
 void FileOfByte::WriteAll(const void* buffer, std::size_t n) {
+    AwaitWriteBehind();
     const auto* in = static_cast<const std::uint8_t*>(buffer);
     if (end_ + n > kBufferSize)
         Flush();
     if (n >= kBufferSize) {  // large writes go straight out
-        std::size_t done = 0;
-        while (done < n) {
-            const ssize_t put = ::write(fd_, in + done, n - done);
-            if (put < 0) {
-                if (errno == EINTR)
-                    continue;
-                Fail(errno);
-            }
-            done += static_cast<std::size_t>(put);
-        }
+        if (const int err = WriteFully(fd_, in, n))
+            Fail(err);
         return;
     }
     if (!buffer_)
@@ -165,25 +248,33 @@ void FileOfByte::WriteAll(const void* buffer, std::size_t n) {
     end_ += n;
 }
 
-void FileOfByte::Flush() {
-    std::size_t done = 0;
-    while (done < end_) {
-        const ssize_t put = ::write(fd_, buffer_.get() + done, end_ - done);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            // Keep what was not written out of the way of the destructor.
-            end_ = 0;
-            Fail(errno);
+void FileOfByte::WriteBehind(const void* buffer, std::size_t n) {
+    AwaitWriteBehind();
+    Flush();  // what is buffered comes first
+    if (!writer_) {
+        try {
+            writer_ = std::make_unique<Writer>(fd_);
+        } catch (const std::system_error&) {  // no thread to be had: write it now
+            WriteAll(buffer, n);
+            return;
         }
-        done += static_cast<std::size_t>(put);
     }
-    end_ = 0;
+    writer_->Start(static_cast<const std::uint8_t*>(buffer), n);
+}
+
+void FileOfByte::Flush() {
+    if (end_ == 0)
+        return;
+    // What was not written is dropped, out of the way of the destructor.
+    const int err = WriteFully(fd_, buffer_.get(), std::exchange(end_, 0));
+    if (err)
+        Fail(err);
 }
 
 void FileOfByte::Close() {
     if (fd_ < 0)
         return;
+    AwaitWriteBehind();
     if (writing_)
         Flush();
     const int fd = std::exchange(fd_, -1);

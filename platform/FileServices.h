@@ -50,14 +50,22 @@ public:
     std::size_t ReadUpTo(void* buffer, std::size_t n);
     // Writes all n bytes or raises the error that stopped it.
     void WriteAll(const void* buffer, std::size_t n);
+    // Writes n bytes while the caller goes on with other work: the bytes must
+    // stay as they are until the next call on this file, which waits for the
+    // write and raises whatever stopped it (Close() included), or until the
+    // file object ends. Meant for large runs, written from two buffers in turn.
+    void WriteBehind(const void* buffer, std::size_t n);
     // Writes out what is buffered and closes, raising any error met.
     void Close();
 
     static constexpr std::size_t kBufferSize = 1 << 20;
 
 private:
+    class Writer;
+
     FileOfByte(int fd, std::string name, std::int64_t size, bool writing);
     void Flush();
+    void AwaitWriteBehind();
     void Fail(int err) const;
 
     int fd_ = -1;
@@ -67,6 +75,7 @@ private:
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t begin_ = 0;  // reading: next unread byte in buffer_
     std::size_t end_ = 0;    // reading: end of the bytes read ahead; writing: bytes pending
+    std::unique_ptr<Writer> writer_;  // the thread of WriteBehind, from its first use
 };
 
 // Handle-based access for the loader. These calls check nothing and raise

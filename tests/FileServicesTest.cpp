@@ -90,6 +90,62 @@ TEST(FileOfByte, SmallBlocksCrossTheBufferIntact) {
     EXPECT_EQ(back, bytes);
 }
 
+TEST(FileOfByte, LargeReadsAfterSmallOnesTakeTheBufferedBytesFirst) {
+    TempDir dir;
+    const std::string bytes = RandomBytes(FileOfByte::kBufferSize * 3 + 77);
+    WriteBytes(dir.File("f"), bytes);
+    // A header, then runs larger than the buffer, then small reads again.
+    const std::size_t sizes[] = {1, FileOfByte::kBufferSize + 20, 9, FileOfByte::kBufferSize + 20, 8, 8};
+    auto in = FileOfByte::OpenForReading(dir.File("f"));
+    std::string back;
+    for (std::size_t size : sizes) {
+        std::string part(size, '\0');
+        part.resize(in.ReadUpTo(part.data(), size));
+        back += part;
+    }
+    std::string rest(FileOfByte::kBufferSize * 2, '\0');
+    rest.resize(in.ReadUpTo(rest.data(), rest.size()));
+    EXPECT_EQ(back + rest, bytes);
+}
+
+TEST(FileOfByte, WritesBehindLandInOrderAndFreeTheirBufferAtTheNextCall) {
+    TempDir dir;
+    const std::string a = RandomBytes(FileOfByte::kBufferSize + 3, 1);
+    const std::string b = RandomBytes(FileOfByte::kBufferSize, 2);
+    std::string first = a;
+    std::string second = b;
+    auto out = FileOfByte::CreateOrTruncate(dir.File("f"));
+    out.WriteAll("head", 4);
+    out.WriteBehind(first.data(), first.size());
+    out.WriteBehind(second.data(), second.size());
+    first.assign(first.size(), 'x');  // the call after it has waited for its write
+    out.WriteAll("tail", 4);
+    second.assign(second.size(), 'y');
+    out.WriteBehind(first.data(), 0);
+    out.Close();
+    EXPECT_EQ(ReadBytes(dir.File("f")), "head" + a + b + "tail");
+}
+
+TEST(FileOfByte, AFailedWriteBehindIsRaisedByTheNextCall) {
+    const std::string run(FileOfByte::kBufferSize, 'r');
+    const std::pair<const char*, std::function<void(FileOfByte&)>> nextCalls[] = {
+        {"WriteBehind", [&](FileOfByte& f) { f.WriteBehind(run.data(), run.size()); }},
+        {"WriteAll", [](FileOfByte& f) { f.WriteAll("x", 1); }},
+        {"Close", [](FileOfByte& f) { f.Close(); }},
+    };
+    for (const auto& [name, next] : nextCalls) {
+        auto out = FileOfByte::CreateOrTruncate("/dev/full");
+        EXPECT_NO_THROW(out.WriteBehind(run.data(), run.size()));
+        EXPECT_EQ(CodeOf([&] { next(out); }), 112) << name;
+    }
+    const std::size_t before = OpenDescriptorCount();
+    {
+        auto out = FileOfByte::CreateOrTruncate("/dev/full");
+        out.WriteBehind(run.data(), run.size());
+    }  // an error on its way elsewhere: the end of the file swallows it
+    EXPECT_EQ(OpenDescriptorCount(), before);
+}
+
 TEST(FileOfByte, ReadExactlyFailsShortWithReadBeyondEnd) {
     TempDir dir;
     WriteBytes(dir.File("f"), "abc");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 using platform::ProgressBar;
@@ -102,12 +103,13 @@ public:
     void ProgressChanged(ProgressBar& bar) override {
         const std::int32_t p = bar.Position();
         told.push_back(p);
+        const auto upTo = [](std::int64_t high) { return static_cast<std::int32_t>(std::min<std::int64_t>(high, INT32_MAX)); };
         switch (band_) {
         case Band::Width1:
             bar.SetQuietBand(p, p);
             break;
         case Band::Width37:
-            bar.SetQuietBand(p - p % 37, p - p % 37 + 36);
+            bar.SetQuietBand(p - p % 37, upTo(std::int64_t{p} - p % 37 + 36));
             break;
         case Band::WholeRange:
             bar.SetQuietBand(0, bar.Max());
@@ -120,7 +122,7 @@ public:
             break;
         }
         case Band::AwayFromPosition:  // a band ahead of the position: every step is told
-            bar.SetQuietBand(p + 150, p + 170);
+            bar.SetQuietBand(upTo(std::int64_t{p} + 150), upTo(std::int64_t{p} + 170));
             break;
         }
     }
