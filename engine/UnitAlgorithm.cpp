@@ -344,7 +344,7 @@ void LoadFileIntoViewer(const std::string& FileName) {
     const auto ViewFileSize = static_cast<std::int32_t>(size);
     platform::FileSeek(ViewFileHandle, 0, platform::SeekOrigin::Begin);
 
-    std::string ViewBuffer(static_cast<std::size_t>(ViewFileSize + 1), '\0');
+    std::string ViewBuffer = platform::ZeroFilledBlock(static_cast<std::size_t>(ViewFileSize + 1));
     const std::int64_t count =
         ViewFileSize < 0 ? -1 : platform::FileRead(ViewFileHandle, ViewBuffer.data(), ViewFileSize);
     LoadedSize = static_cast<std::int32_t>(count);

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -210,7 +211,7 @@ std::size_t FileOfByte::ReadUpTo(void* buffer, std::size_t n) {
                 return done + static_cast<std::size_t>(got);
             }
             if (!buffer_)
-                buffer_ = std::make_unique<std::uint8_t[]>(kBufferSize);
+                buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
             const ssize_t got = ReadFully(fd_, buffer_.get(), kBufferSize);
             if (got < 0)
                 Fail(errno);
@@ -243,7 +244,7 @@ void FileOfByte::WriteAll(const void* buffer, std::size_t n) {
         return;
     }
     if (!buffer_)
-        buffer_ = std::make_unique<std::uint8_t[]>(kBufferSize);
+        buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
     std::memcpy(buffer_.get() + end_, in, n);
     end_ += n;
 }
@@ -280,6 +281,23 @@ void FileOfByte::Close() {
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0 && errno != EINTR)
         Fail(errno);
+}
+
+// ---- memory -----------------------------------------------------------------
+
+std::string ZeroFilledBlock(std::size_t n) {
+    std::string block;
+    block.reserve(n);  // fresh pages, not touched yet
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(block.data());
+    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (begin + n) & ~(kHugePage - 1);
+    if (last > first)  // only a hint: without it the block is the same, only slower to fill
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+    block.resize(n);
+    return block;
 }
 
 // ---- handle-based access --------------------------------------------------

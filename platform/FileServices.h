@@ -78,6 +78,11 @@ private:
     std::unique_ptr<Writer> writer_;  // the thread of WriteBehind, from its first use
 };
 
+// A new block of n zero bytes, as a string that can become the viewer's
+// text without a copy. A large block is asked of the system in huge pages
+// where it has them, which makes filling it several times cheaper.
+std::string ZeroFilledBlock(std::size_t n);
+
 // Handle-based access for the loader. These calls check nothing and raise
 // nothing: failures come back as an invalid handle or -1.
 class FileHandle {
