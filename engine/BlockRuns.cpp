@@ -8,8 +8,9 @@
 // This file is built with full optimisation whatever the build type: the
 // stretch loops below are written to become vector code. On x86-64 each of
 // them is also built for wider vectors, chosen when the program starts by
-// what the processor has.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// what the processor has (not under the thread sanitizer, which is not
+// ready yet when that choice is made).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define WIDE_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define WIDE_VECTOR_CLONES
@@ -104,10 +105,6 @@ void InnerBlocks(const KeyPattern& pattern, const std::uint8_t* in, std::uint8_t
 
 // ---- the CBC encryption chain ----------------------------------------------
 
-// C_i = rotate-left(P_i XOR K XOR C_(i-1)) = D_i XOR rotate-left(C_(i-1)),
-// with D_i the ECB encryption of P_i, since the rotation distributes over
-// XOR. The ECB part runs as vector code; what is left is one rotation and
-// one XOR per block on the block held as big-endian 64-bit words.
 std::uint64_t Load64(const std::uint8_t* bytes) {
     std::uint64_t word;
     std::memcpy(&word, bytes, 8);
@@ -161,29 +158,38 @@ void StoreWords(const std::uint64_t (&words)[kWords<K>], std::uint8_t* bytes) {
     }
 }
 
-// In place: `data` holds D, and afterwards C.
+// The block, as words, rotated left by one bit.
 template <int K>
-void ChainBlocks(std::uint8_t* data, std::size_t blocks, TBlock& chain) {
+void RotateLeft(std::uint64_t (&words)[kWords<K>]) {
     constexpr int W = kWords<K>;
     constexpr int kWrapShift = 64 * W - 8 * K;  // where the last bit of the block sits in the last word
-    std::uint64_t c[W];
+    const std::uint64_t top = words[0] >> 63;
+    for (int w = 0; w < W - 1; ++w)
+        words[w] = (words[w] << 1) | (words[w + 1] >> 63);
+    words[W - 1] = (words[W - 1] << 1) | (top << kWrapShift);
+}
+
+// Each block waits for the one before, so this stays one block at a time,
+// on words rather than bytes: a few instructions per block.
+template <int K>
+void ChainBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks, const std::string& key,
+                 TBlock& chain) {
+    std::uint64_t k[kWords<K>];
+    LoadWords<K>(reinterpret_cast<const std::uint8_t*>(key.data()), k);
+    std::uint64_t c[kWords<K>];
     LoadWords<K>(chain.data(), c);
     for (std::size_t b = 0; b < blocks; ++b) {
-        std::uint8_t* block = data + b * K;
-        std::uint64_t d[W];
-        LoadWords<K>(block, d);
-        const std::uint64_t top = c[0] >> 63;
-        for (int w = 0; w < W - 1; ++w)
-            c[w] = (c[w] << 1) | (c[w + 1] >> 63);
-        c[W - 1] = (c[W - 1] << 1) | (top << kWrapShift);
-        for (int w = 0; w < W; ++w)
-            c[w] ^= d[w];
-        StoreWords<K>(c, block);
+        std::uint64_t p[kWords<K>];
+        LoadWords<K>(in + b * K, p);
+        for (int w = 0; w < kWords<K>; ++w)
+            c[w] ^= p[w] ^ k[w];
+        RotateLeft<K>(c);
+        StoreWords<K>(c, out + b * K);
     }
     StoreWords<K>(c, chain.data());
 }
 
-using ChainFunction = void (*)(std::uint8_t*, std::size_t, TBlock&);
+using ChainFunction = void (*)(const std::uint8_t*, std::uint8_t*, std::size_t, const std::string&, TBlock&);
 
 template <std::size_t... I>
 constexpr std::array<ChainFunction, sizeof...(I)> ChainTable(std::index_sequence<I...>) {
@@ -220,8 +226,7 @@ void DecryptRunECB(const KeyPattern& key, const std::uint8_t* in, std::uint8_t* 
 
 void EncryptRunCBC(const KeyPattern& key, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,
                    TBlock& chain) {
-    EncryptRunECB(key, in, out, blocks);
-    kChainBlocks[static_cast<std::size_t>(key.BlockLength()) - 1](out, blocks, chain);
+    kChainBlocks[static_cast<std::size_t>(key.BlockLength()) - 1](in, out, blocks, key.Key(), chain);
 }
 
 void DecryptRunCBC(const KeyPattern& key, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,

@@ -3,6 +3,7 @@
 #include "BlockRuns.h"
 #include "Exceptions.h"
 #include "FileServices.h"
+#include "Memory.h"
 #include "SharedState.h"
 
 #include <algorithm>
@@ -60,32 +61,15 @@ std::uint8_t PadFor(std::int64_t size, std::int32_t k) {
     return static_cast<std::uint8_t>(remainder == 0 ? 0 : k - remainder);
 }
 
-// The buffers of runs of many blocks: whole blocks, and at least as large as
-// the file layer's buffer, so that reads and writes of a run go straight
-// between the file and these. A run is written from one output buffer while
-// the next is read and transformed into the other, so they must outlive the
-// output file. None for an empty key, which has no whole blocks.
-class RunBuffers {
-public:
-    explicit RunBuffers(std::int32_t k)
-        : bytes(k > 0 ? (FileOfByte::kBufferSize + k - 1) / k * k : 0),
-          in_(std::make_unique_for_overwrite<std::uint8_t[]>(bytes)),
-          out_{std::make_unique_for_overwrite<std::uint8_t[]>(bytes),
-               std::make_unique_for_overwrite<std::uint8_t[]>(bytes)} {}
-
-    const std::size_t bytes;
-    std::uint8_t* In() const { return in_.get(); }
-    std::uint8_t* Out() const { return out_[turn_].get(); }
-    // Writes the output buffer behind the caller's back and turns to the other.
-    void WriteOut(FileOfByte& output, std::size_t n) {
-        output.WriteBehind(Out(), n);
-        turn_ ^= 1;
-    }
-
-private:
-    std::unique_ptr<std::uint8_t[]> in_;
-    std::unique_ptr<std::uint8_t[]> out_[2];
-    int turn_ = 0;
+// Runs of many blocks: whole blocks, and at least as large as the file
+// layer's buffer, so that they go straight between the files and memory. A
+// run is read into the input buffer and transformed into a buffer the output
+// file lends, which it writes while the next run is read.
+struct Runs {
+    explicit Runs(std::int32_t k)
+        : bytes(k > 0 ? (FileOfByte::kBufferSize + k - 1) / k * k : 0), in(bytes) {}
+    const std::size_t bytes;  // none for an empty key, which has no whole blocks
+    const platform::LargeBlock in;
 };
 
 void EncryptFile(Mode mode, const std::string& InputName, const std::string& OutputName, const std::string& Key,
@@ -102,7 +86,6 @@ void EncryptFile(Mode mode, const std::string& InputName, const std::string& Out
     Form1->ProgressBar1().SetMax(LoadedSize);
     RefuseSameFile(InputName, OutputName);
 
-    RunBuffers buffers(k);
     FileOfByte input = FileOfByte::OpenForReading(InputName);
     FileOfByte output = FileOfByte::CreateOrTruncate(OutputName);
 
@@ -141,19 +124,22 @@ void EncryptFile(Mode mode, const std::string& InputName, const std::string& Out
     bool more = true;
     if (k > 0) {
         const KeyPattern pattern(Key);
+        const Runs runs(k);
+        const std::uint8_t* in = runs.in.Data();
         for (;;) {
-            const std::size_t got = input.ReadUpTo(buffers.In(), buffers.bytes);
+            const std::size_t got = input.ReadUpTo(runs.in.Data(), runs.bytes);
             const std::size_t blocks = got / k;
             Form1->ProgressBar1().StepPosition(static_cast<std::int64_t>(blocks), kProgressStep);
+            std::uint8_t* out = output.RunBuffer(runs.bytes);
             if (mode == Mode::ECB)
-                EncryptRunECB(pattern, buffers.In(), buffers.Out(), blocks);
+                EncryptRunECB(pattern, in, out, blocks);
             else
-                EncryptRunCBC(pattern, buffers.In(), buffers.Out(), blocks, chain);
-            buffers.WriteOut(output, blocks * k);
-            if (got < buffers.bytes) {
+                EncryptRunCBC(pattern, in, out, blocks, chain);
+            output.WriteRun(blocks * k);
+            if (got < runs.bytes) {
                 const std::size_t rest = got - blocks * k;
                 if (rest > 0) {
-                    std::copy_n(buffers.In() + blocks * k, rest, block.begin());
+                    std::copy_n(in + blocks * k, rest, block.begin());
                     more = step(static_cast<std::int32_t>(rest));
                 }
                 break;
@@ -183,7 +169,6 @@ void DecryptFile(Mode mode, const std::string& InputName, const std::string& Out
         Form1->ProgressBar1().SetMax(LoadedSize);
     RefuseSameFile(InputName, OutputName);
 
-    RunBuffers buffers(k);
     FileOfByte input = FileOfByte::OpenForReading(InputName);
     FileOfByte output = FileOfByte::CreateOrTruncate(OutputName);
 
@@ -233,8 +218,10 @@ void DecryptFile(Mode mode, const std::string& InputName, const std::string& Out
     bool more = true;
     if (k > 0) {
         const KeyPattern pattern(Key);
+        const Runs runs(k);
+        const std::uint8_t* in = runs.in.Data();
         while (more) {
-            const std::size_t got = input.ReadUpTo(buffers.In(), buffers.bytes);
+            const std::size_t got = input.ReadUpTo(runs.in.Data(), runs.bytes);
             const std::size_t blocks = got / k;
             std::size_t many = blocks;
             const std::int64_t toLast = blockArea - total;
@@ -242,17 +229,18 @@ void DecryptFile(Mode mode, const std::string& InputName, const std::string& Out
                 many = static_cast<std::size_t>(toLast / k) - 1;
             if (reportsProgress)
                 Form1->ProgressBar1().StepPosition(static_cast<std::int64_t>(many), kProgressStep);
+            std::uint8_t* out = output.RunBuffer(runs.bytes);
             if (mode == Mode::ECB)
-                DecryptRunECB(pattern, buffers.In(), buffers.Out(), many);
+                DecryptRunECB(pattern, in, out, many);
             else
-                DecryptRunCBC(pattern, buffers.In(), buffers.Out(), many, chain);
+                DecryptRunCBC(pattern, in, out, many, chain);
+            output.WriteRun(many * k);
             total += static_cast<std::int64_t>(many * k);
-            buffers.WriteOut(output, many * k);
             for (std::size_t b = many; b < blocks && more; ++b)
-                more = stepWith(buffers.In() + b * k, k);
+                more = stepWith(in + b * k, k);
             if (more && got > blocks * k)
-                more = stepWith(buffers.In() + blocks * k, got - blocks * k);
-            if (got < buffers.bytes)
+                more = stepWith(in + blocks * k, got - blocks * k);
+            if (got < runs.bytes)
                 break;
         }
     }

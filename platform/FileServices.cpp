@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 #include "IoCodes.h"
+#include "Memory.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +12,6 @@
 #include <system_error>
 #include <thread>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -75,63 +75,110 @@ int WriteFully(int fd, const std::uint8_t* buffer, std::size_t n) {
 
 }  // namespace
 
-// One thread per file that writes one run at a time while the caller goes
-// on; the caller waits for it before it touches the file again.
+// The runs of a file: a ring of buffers lent in turn, and a thread that
+// writes the queued ones in order while the caller fills the next. After a
+// failure nothing more is written; the error is told once.
 class FileOfByte::Writer {
 public:
-    explicit Writer(int fd) : fd_(fd), thread_([this] { Loop(); }) {}
+    static constexpr int kBuffers = 3;  // one being written, one queued, one being filled
+
+    Writer(int fd, std::size_t capacity) : fd_(fd), capacity_(capacity), memory_(capacity * kBuffers) {
+        try {
+            thread_ = std::thread([this] { Loop(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: runs are written as they are queued.
+        }
+    }
     ~Writer() {
         {
             const std::lock_guard lock(mutex_);
             stop_ = true;
         }
         changed_.notify_all();
-        thread_.join();  // after the pending write, if any
+        if (thread_.joinable())
+            thread_.join();  // after the run being written, if any
     }
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    void Start(const std::uint8_t* buffer, std::size_t n) {
+    std::size_t Capacity() const noexcept { return capacity_; }
+
+    // The next buffer in the ring, once its last run is written.
+    std::uint8_t* Lend() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return queued_ < kBuffers; });
+        return Buffer(next_);
+    }
+
+    void Queue(std::size_t n) {
+        if (!thread_.joinable()) {
+            const std::lock_guard lock(mutex_);
+            if (!failed_)
+                Record(WriteFully(fd_, Buffer(next_), n));
+            next_ = (next_ + 1) % kBuffers;
+            return;
+        }
         {
             const std::lock_guard lock(mutex_);
-            buffer_ = buffer;
-            n_ = n;
-            pending_ = true;
+            sizes_[next_] = n;
+            next_ = (next_ + 1) % kBuffers;
+            ++queued_;
         }
         changed_.notify_all();
     }
 
-    // Waits for the pending write; 0, or the errno that stopped it.
-    int Finish() {
+    // Waits until every queued run is written (or dropped after a failure).
+    void Drain() {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !pending_; });
+        changed_.wait(lock, [this] { return queued_ == 0; });
+    }
+
+    // 0, or the errno that stopped a run, told once.
+    int TakeError() {
+        const std::lock_guard lock(mutex_);
         return std::exchange(error_, 0);
     }
 
 private:
+    std::uint8_t* Buffer(int index) const { return memory_.Data() + capacity_ * static_cast<std::size_t>(index); }
+
+    void Record(int error) {
+        if (error) {
+            failed_ = true;
+            error_ = error;
+        }
+    }
+
     void Loop() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [this] { return pending_ || stop_; });
-            if (!pending_)
+            changed_.wait(lock, [this] { return queued_ > 0 || stop_; });
+            if (stop_)  // the file ends without Close(): what has not begun is dropped
+                failed_ = true;
+            if (queued_ == 0)
                 return;
-            const std::uint8_t* buffer = buffer_;
-            const std::size_t n = n_;
-            lock.unlock();
-            const int error = WriteFully(fd_, buffer, n);
-            lock.lock();
-            error_ = error;
-            pending_ = false;
+            const int head = (next_ + kBuffers - queued_) % kBuffers;
+            if (!failed_) {
+                const std::size_t n = sizes_[head];
+                lock.unlock();
+                const int error = WriteFully(fd_, Buffer(head), n);
+                lock.lock();
+                Record(error);
+            }
+            --queued_;
             changed_.notify_all();
         }
     }
 
     const int fd_;
+    const std::size_t capacity_;
+    const LargeBlock memory_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    const std::uint8_t* buffer_ = nullptr;
-    std::size_t n_ = 0;
-    bool pending_ = false;
+    std::size_t sizes_[kBuffers] = {};
+    int next_ = 0;    // the buffer to lend next
+    int queued_ = 0;  // runs waiting or being written, the oldest first
+    bool failed_ = false;
     bool stop_ = false;
     int error_ = 0;
     std::thread thread_;  // last: it starts once the rest is ready
@@ -182,21 +229,23 @@ FileOfByte::FileOfByte(FileOfByte&& other) noexcept
       writer_(std::move(other.writer_)) {}
 
 FileOfByte::~FileOfByte() {
-    writer_.reset();  // lets a pending write end before the file closes
+    writer_.reset();  // lets the run being written end before the file closes
     if (fd_ >= 0)
         ::close(fd_);  // an error is already being raised; do not mask it
 }
 
 void FileOfByte::Fail(int err) const { Raise(err, name_); }
 
-void FileOfByte::AwaitWriteBehind() {
-    if (writer_)
-        if (const int err = writer_->Finish())
+void FileOfByte::AwaitRuns() {
+    if (writer_) {
+        writer_->Drain();
+        if (const int err = writer_->TakeError())
             Fail(err);
+    }
 }
 
 std::size_t FileOfByte::ReadUpTo(void* buffer, std::size_t n) {
-    AwaitWriteBehind();
+    AwaitRuns();
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
     while (done < n) {
@@ -234,7 +283,7 @@ void FileOfByte::ReadExactly(void* buffer, std::size_t n) {
 }
 
 void FileOfByte::WriteAll(const void* buffer, std::size_t n) {
-    AwaitWriteBehind();
+    AwaitRuns();
     const auto* in = static_cast<const std::uint8_t*>(buffer);
     if (end_ + n > kBufferSize)
         Flush();
@@ -249,18 +298,23 @@ void FileOfByte::WriteAll(const void* buffer, std::size_t n) {
     end_ += n;
 }
 
-void FileOfByte::WriteBehind(const void* buffer, std::size_t n) {
-    AwaitWriteBehind();
-    Flush();  // what is buffered comes first
-    if (!writer_) {
-        try {
-            writer_ = std::make_unique<Writer>(fd_);
-        } catch (const std::system_error&) {  // no thread to be had: write it now
-            WriteAll(buffer, n);
-            return;
-        }
+std::uint8_t* FileOfByte::RunBuffer(std::size_t capacity) {
+    if (end_ > 0) {  // what is buffered comes first
+        AwaitRuns();
+        Flush();
     }
-    writer_->Start(static_cast<const std::uint8_t*>(buffer), n);
+    if (!writer_)
+        writer_ = std::make_unique<Writer>(fd_, capacity);
+    std::uint8_t* buffer = writer_->Lend();
+    if (const int err = writer_->TakeError())
+        Fail(err);
+    return buffer;
+}
+
+void FileOfByte::WriteRun(std::size_t n) {
+    if (const int err = writer_->TakeError())
+        Fail(err);
+    writer_->Queue(n);
 }
 
 void FileOfByte::Flush() {
@@ -275,29 +329,13 @@ void FileOfByte::Flush() {
 void FileOfByte::Close() {
     if (fd_ < 0)
         return;
-    AwaitWriteBehind();
+    AwaitRuns();
+    writer_.reset();
     if (writing_)
         Flush();
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0 && errno != EINTR)
         Fail(errno);
-}
-
-// ---- memory -----------------------------------------------------------------
-
-std::string ZeroFilledBlock(std::size_t n) {
-    std::string block;
-    block.reserve(n);  // fresh pages, not touched yet
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<std::uintptr_t>(block.data());
-    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = (begin + n) & ~(kHugePage - 1);
-    if (last > first)  // only a hint: without it the block is the same, only slower to fill
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#endif
-    block.resize(n);
-    return block;
 }
 
 // ---- handle-based access --------------------------------------------------

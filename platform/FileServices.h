@@ -50,11 +50,16 @@ public:
     std::size_t ReadUpTo(void* buffer, std::size_t n);
     // Writes all n bytes or raises the error that stopped it.
     void WriteAll(const void* buffer, std::size_t n);
-    // Writes n bytes while the caller goes on with other work: the bytes must
-    // stay as they are until the next call on this file, which waits for the
-    // write and raises whatever stopped it (Close() included), or until the
-    // file object ends. Meant for large runs, written from two buffers in turn.
-    void WriteBehind(const void* buffer, std::size_t n);
+
+    // Large runs are written behind the caller's back, from buffers the file
+    // lends: RunBuffer() gives one of `capacity` bytes to fill (the same
+    // capacity every time), and WriteRun(n) queues its first n bytes and
+    // takes it back. The caller goes on meanwhile; a few runs may wait their
+    // turn. Any other call on the file first waits for the runs, and it, or
+    // the next RunBuffer() or WriteRun(), raises whatever stopped one of them.
+    // A file that ends without Close() drops the runs not yet begun.
+    std::uint8_t* RunBuffer(std::size_t capacity);
+    void WriteRun(std::size_t n);
     // Writes out what is buffered and closes, raising any error met.
     void Close();
 
@@ -65,7 +70,7 @@ private:
 
     FileOfByte(int fd, std::string name, std::int64_t size, bool writing);
     void Flush();
-    void AwaitWriteBehind();
+    void AwaitRuns();
     void Fail(int err) const;
 
     int fd_ = -1;
@@ -75,13 +80,8 @@ private:
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t begin_ = 0;  // reading: next unread byte in buffer_
     std::size_t end_ = 0;    // reading: end of the bytes read ahead; writing: bytes pending
-    std::unique_ptr<Writer> writer_;  // the thread of WriteBehind, from its first use
+    std::unique_ptr<Writer> writer_;  // the runs' buffers and thread, from the first run
 };
-
-// A new block of n zero bytes, as a string that can become the viewer's
-// text without a copy. A large block is asked of the system in huge pages
-// where it has them, which makes filling it several times cheaper.
-std::string ZeroFilledBlock(std::size_t n);
 
 // Handle-based access for the loader. These calls check nothing and raise
 // nothing: failures come back as an invalid handle or -1.

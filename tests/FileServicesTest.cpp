@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <filesystem>
 
@@ -108,41 +109,58 @@ TEST(FileOfByte, LargeReadsAfterSmallOnesTakeTheBufferedBytesFirst) {
     EXPECT_EQ(back + rest, bytes);
 }
 
-TEST(FileOfByte, WritesBehindLandInOrderAndFreeTheirBufferAtTheNextCall) {
+TEST(FileOfByte, RunsLandInOrderAmongBufferedWrites) {
     TempDir dir;
-    const std::string a = RandomBytes(FileOfByte::kBufferSize + 3, 1);
-    const std::string b = RandomBytes(FileOfByte::kBufferSize, 2);
-    std::string first = a;
-    std::string second = b;
+    const std::size_t capacity = FileOfByte::kBufferSize + 7;
+    std::string expected = "head";
     auto out = FileOfByte::CreateOrTruncate(dir.File("f"));
     out.WriteAll("head", 4);
-    out.WriteBehind(first.data(), first.size());
-    out.WriteBehind(second.data(), second.size());
-    first.assign(first.size(), 'x');  // the call after it has waited for its write
+    for (unsigned run = 0; run < 7; ++run) {  // more runs than the file lends buffers
+        const std::string bytes = RandomBytes(capacity - run, run);
+        std::memcpy(out.RunBuffer(capacity), bytes.data(), bytes.size());
+        out.WriteRun(bytes.size());
+        expected += bytes;
+        if (run == 3) {
+            out.WriteAll("mid", 3);
+            expected += "mid";
+        }
+    }
+    out.RunBuffer(capacity);
+    out.WriteRun(0);
     out.WriteAll("tail", 4);
-    second.assign(second.size(), 'y');
-    out.WriteBehind(first.data(), 0);
     out.Close();
-    EXPECT_EQ(ReadBytes(dir.File("f")), "head" + a + b + "tail");
+    EXPECT_EQ(ReadBytes(dir.File("f")), expected + "tail");
 }
 
-TEST(FileOfByte, AFailedWriteBehindIsRaisedByTheNextCall) {
-    const std::string run(FileOfByte::kBufferSize, 'r');
-    const std::pair<const char*, std::function<void(FileOfByte&)>> nextCalls[] = {
-        {"WriteBehind", [&](FileOfByte& f) { f.WriteBehind(run.data(), run.size()); }},
+TEST(FileOfByte, AFailedRunIsRaisedByALaterCall) {
+    const std::size_t capacity = FileOfByte::kBufferSize;
+    const auto queueRun = [&](FileOfByte& f) {
+        f.RunBuffer(capacity);
+        f.WriteRun(capacity);
+    };
+    // Calls that wait for the runs raise it at once.
+    const std::pair<const char*, std::function<void(FileOfByte&)>> waiting[] = {
         {"WriteAll", [](FileOfByte& f) { f.WriteAll("x", 1); }},
         {"Close", [](FileOfByte& f) { f.Close(); }},
     };
-    for (const auto& [name, next] : nextCalls) {
+    for (const auto& [name, next] : waiting) {
         auto out = FileOfByte::CreateOrTruncate("/dev/full");
-        EXPECT_NO_THROW(out.WriteBehind(run.data(), run.size()));
+        EXPECT_NO_THROW(queueRun(out));
         EXPECT_EQ(CodeOf([&] { next(out); }), 112) << name;
     }
+    // Runs that keep coming meet it once the file's few buffers are used up.
+    auto out = FileOfByte::CreateOrTruncate("/dev/full");
+    int code = 0;
+    for (int run = 0; run < 5 && code == 0; ++run)
+        code = CodeOf([&] { queueRun(out); });
+    EXPECT_EQ(code, 112);
+
     const std::size_t before = OpenDescriptorCount();
     {
-        auto out = FileOfByte::CreateOrTruncate("/dev/full");
-        out.WriteBehind(run.data(), run.size());
-    }  // an error on its way elsewhere: the end of the file swallows it
+        auto failing = FileOfByte::CreateOrTruncate("/dev/full");
+        queueRun(failing);
+        queueRun(failing);
+    }  // as when an error is on its way elsewhere: the end of the file swallows it
     EXPECT_EQ(OpenDescriptorCount(), before);
 }
 
