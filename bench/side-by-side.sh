@@ -38,8 +38,8 @@ for mode in ecb cbc; do
       input=$big
       [ $direction = decrypt ] && input=$folder/encrypted-$mode-$k
       ours="$bench $direction $mode --key-length $k $input $out"
-      hyperfine --style none --warmup 1 --runs "$runs" --prepare "rm -f $out; sync" \
-        --export-json "$folder/run.json" "cp $input $out" "$ours" > /dev/null
+      hyperfine --style none -N --warmup 1 --runs "$runs" --prepare "rm -f $out; sync" \
+        --export-json "$folder/run.json" "cp $input $out" "$ours" > /dev/null 2>&1
       cp_s=$(median "$folder/run.json" "cp $input $out")
       ours_s=$(median "$folder/run.json" "$ours")
       printf '%-12s %4s %10.3f %10.3f %8.2f %8s MiB\n' "$direction $mode" $k "$cp_s" "$ours_s" \
@@ -49,8 +49,10 @@ for mode in ecb cbc; do
   done
 done
 
+# cat needs the shell for its redirection; hyperfine takes the shell's own
+# start-up time off both.
 hyperfine --style none --warmup 2 --runs "$runs" --export-json "$folder/run.json" \
-  "cat $mid > /dev/null" "$bench load $mid" > /dev/null
+  "cat $mid > /dev/null" "$bench load $mid" > /dev/null 2>&1
 cat_s=$(median "$folder/run.json" "cat $mid > /dev/null")
 load_s=$(median "$folder/run.json" "$bench load $mid")
 printf '\n%-12s %4s %10s %10s %8s %12s\n' operation "" "cat s" "ours s" ratio "peak memory"
