@@ -200,28 +200,32 @@ constexpr auto kChainBlocks = ChainTable(std::make_index_sequence<kBlockBufferSi
 
 }  // namespace
 
-void EncryptRunECB(const KeyPattern& key, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) {
+namespace {
+
+// The first and last block through the block operation itself, the blocks
+// between in stretches.
+template <typename Stretch>
+void RunECB(const KeyPattern& key, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,
+            void (*single)(std::int32_t, TBlock&, const std::string&), Stretch stretch) {
     if (blocks == 0)
         return;
     const std::size_t k = static_cast<std::size_t>(key.BlockLength());
-    const auto encrypt = [&](TBlock& block) { EncryptBlockECB(key.BlockLength(), block, key.Key()); };
-    OneBlock(key, in, out, encrypt);
+    const auto one = [&](TBlock& block) { single(key.BlockLength(), block, key.Key()); };
+    OneBlock(key, in, out, one);
     if (blocks == 1)
         return;
-    InnerBlocks(key, in, out, blocks, EncryptStretch);
-    OneBlock(key, in + (blocks - 1) * k, out + (blocks - 1) * k, encrypt);
+    InnerBlocks(key, in, out, blocks, stretch);
+    OneBlock(key, in + (blocks - 1) * k, out + (blocks - 1) * k, one);
+}
+
+}  // namespace
+
+void EncryptRunECB(const KeyPattern& key, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) {
+    RunECB(key, in, out, blocks, EncryptBlockECB, EncryptStretch);
 }
 
 void DecryptRunECB(const KeyPattern& key, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) {
-    if (blocks == 0)
-        return;
-    const std::size_t k = static_cast<std::size_t>(key.BlockLength());
-    const auto decrypt = [&](TBlock& block) { DecryptBlockECB(key.BlockLength(), block, key.Key()); };
-    OneBlock(key, in, out, decrypt);
-    if (blocks == 1)
-        return;
-    InnerBlocks(key, in, out, blocks, DecryptStretchECB);
-    OneBlock(key, in + (blocks - 1) * k, out + (blocks - 1) * k, decrypt);
+    RunECB(key, in, out, blocks, DecryptBlockECB, DecryptStretchECB);
 }
 
 void EncryptRunCBC(const KeyPattern& key, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,

@@ -64,11 +64,18 @@ std::uint8_t PadFor(std::int64_t size, std::int32_t k) {
 // Runs of many blocks: whole blocks, and at least as large as the file
 // layer's buffer, so that they go straight between the files and memory. A
 // run is read into the input buffer and transformed into a buffer the output
-// file lends, which it writes while the next run is read.
+// file lends, which it writes while the next run is read. The key has at
+// least one character.
 struct Runs {
-    explicit Runs(std::int32_t k)
-        : bytes(k > 0 ? (FileOfByte::kBufferSize + k - 1) / k * k : 0), in(bytes) {}
-    const std::size_t bytes;  // none for an empty key, which has no whole blocks
+    explicit Runs(const std::string& key)
+        : pattern(key), bytes((FileOfByte::kBufferSize + key.size() - 1) / key.size() * key.size()), in(bytes) {}
+
+    // The bytes read: fewer than a whole run only at the end of the input.
+    std::size_t Read(FileOfByte& input) const { return input.ReadUpTo(in.Data(), bytes); }
+    std::uint8_t* LendOutput(FileOfByte& output) const { return output.RunBuffer(bytes); }
+
+    const KeyPattern pattern;
+    const std::size_t bytes;
     const platform::LargeBlock in;
 };
 
@@ -123,18 +130,17 @@ void EncryptFile(Mode mode, const std::string& InputName, const std::string& Out
     // takes the steps above, and so does the read that finds the end.
     bool more = true;
     if (k > 0) {
-        const KeyPattern pattern(Key);
-        const Runs runs(k);
+        const Runs runs(Key);
         const std::uint8_t* in = runs.in.Data();
         for (;;) {
-            const std::size_t got = input.ReadUpTo(runs.in.Data(), runs.bytes);
+            const std::size_t got = runs.Read(input);
             const std::size_t blocks = got / k;
             Form1->ProgressBar1().StepPosition(static_cast<std::int64_t>(blocks), kProgressStep);
-            std::uint8_t* out = output.RunBuffer(runs.bytes);
+            std::uint8_t* out = runs.LendOutput(output);
             if (mode == Mode::ECB)
-                EncryptRunECB(pattern, in, out, blocks);
+                EncryptRunECB(runs.pattern, in, out, blocks);
             else
-                EncryptRunCBC(pattern, in, out, blocks, chain);
+                EncryptRunCBC(runs.pattern, in, out, blocks, chain);
             output.WriteRun(blocks * k);
             if (got < runs.bytes) {
                 const std::size_t rest = got - blocks * k;
@@ -217,11 +223,10 @@ void DecryptFile(Mode mode, const std::string& InputName, const std::string& Out
     // steps above, as does all that follows it.
     bool more = true;
     if (k > 0) {
-        const KeyPattern pattern(Key);
-        const Runs runs(k);
+        const Runs runs(Key);
         const std::uint8_t* in = runs.in.Data();
         while (more) {
-            const std::size_t got = input.ReadUpTo(runs.in.Data(), runs.bytes);
+            const std::size_t got = runs.Read(input);
             const std::size_t blocks = got / k;
             std::size_t many = blocks;
             const std::int64_t toLast = blockArea - total;
@@ -229,11 +234,11 @@ void DecryptFile(Mode mode, const std::string& InputName, const std::string& Out
                 many = static_cast<std::size_t>(toLast / k) - 1;
             if (reportsProgress)
                 Form1->ProgressBar1().StepPosition(static_cast<std::int64_t>(many), kProgressStep);
-            std::uint8_t* out = output.RunBuffer(runs.bytes);
+            std::uint8_t* out = runs.LendOutput(output);
             if (mode == Mode::ECB)
-                DecryptRunECB(pattern, in, out, many);
+                DecryptRunECB(runs.pattern, in, out, many);
             else
-                DecryptRunCBC(pattern, in, out, many, chain);
+                DecryptRunCBC(runs.pattern, in, out, many, chain);
             output.WriteRun(many * k);
             total += static_cast<std::int64_t>(many * k);
             for (std::size_t b = many; b < blocks && more; ++b)

@@ -12,43 +12,25 @@ namespace {
 
 enum class Mode { ECB, CBC };
 
+enum class Direction { Encrypt, Decrypt };
+
 // Runs a whole sequence of blocks cut into runs of the given sizes, carrying
 // the chaining register from one run into the next.
-std::string EncryptInRuns(Mode mode, const std::string& plain, const std::string& key, const std::string& iv,
-                          const std::vector<std::size_t>& runs) {
+std::string InRuns(Direction direction, Mode mode, const std::string& bytes, const std::string& key,
+                   const std::string& iv, const std::vector<std::size_t>& runs) {
     const KeyPattern pattern(key);
     const std::size_t k = key.size();
     TBlock chain{};
     std::memcpy(chain.data(), iv.data(), k);
-    std::string out(plain.size(), '\0');
+    std::string out(bytes.size(), '\0');
     std::size_t at = 0;
     for (std::size_t blocks : runs) {
-        const auto* in = reinterpret_cast<const std::uint8_t*>(plain.data()) + at;
+        const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data()) + at;
         auto* to = reinterpret_cast<std::uint8_t*>(out.data()) + at;
-        if (mode == Mode::ECB)
-            EncryptRunECB(pattern, in, to, blocks);
+        if (direction == Direction::Encrypt)
+            mode == Mode::ECB ? EncryptRunECB(pattern, in, to, blocks) : EncryptRunCBC(pattern, in, to, blocks, chain);
         else
-            EncryptRunCBC(pattern, in, to, blocks, chain);
-        at += blocks * k;
-    }
-    return out;
-}
-
-std::string DecryptInRuns(Mode mode, const std::string& cipher, const std::string& key, const std::string& iv,
-                          const std::vector<std::size_t>& runs) {
-    const KeyPattern pattern(key);
-    const std::size_t k = key.size();
-    TBlock chain{};
-    std::memcpy(chain.data(), iv.data(), k);
-    std::string out(cipher.size(), '\0');
-    std::size_t at = 0;
-    for (std::size_t blocks : runs) {
-        const auto* in = reinterpret_cast<const std::uint8_t*>(cipher.data()) + at;
-        auto* to = reinterpret_cast<std::uint8_t*>(out.data()) + at;
-        if (mode == Mode::ECB)
-            DecryptRunECB(pattern, in, to, blocks);
-        else
-            DecryptRunCBC(pattern, in, to, blocks, chain);
+            mode == Mode::ECB ? DecryptRunECB(pattern, in, to, blocks) : DecryptRunCBC(pattern, in, to, blocks, chain);
         at += blocks * k;
     }
     return out;
@@ -78,9 +60,9 @@ TEST(BlockRuns, MatchTheBitStringDefinitionForEveryKeyLengthAndRunCut) {
             for (Mode mode : {Mode::ECB, Mode::CBC}) {
                 const std::string expected = ReferenceBlocks(mode, plain, key, iv);
                 const char* name = mode == Mode::ECB ? "ECB" : "CBC";
-                ASSERT_EQ(EncryptInRuns(mode, plain, key, iv, runs), expected)
+                ASSERT_EQ(InRuns(Direction::Encrypt, mode, plain, key, iv, runs), expected)
                     << name << " k=" << k << ", " << runs.size() << " runs, " << blocks << " blocks";
-                ASSERT_EQ(DecryptInRuns(mode, expected, key, iv, runs), plain)
+                ASSERT_EQ(InRuns(Direction::Decrypt, mode, expected, key, iv, runs), plain)
                     << name << " k=" << k << ", " << runs.size() << " runs, " << blocks << " blocks";
             }
         }
