@@ -79,6 +79,26 @@ struct Runs {
     const platform::LargeBlock in;
 };
 
+// Reads `size` bytes of the file into the block, as one read would, and
+// shows each zero byte as a full stop. It goes a stretch at a time so that
+// each stretch is changed while it is still in the cache. The count read,
+// or -1 when a read fails.
+std::int64_t ReadShowingZerosAsStops(const platform::FileHandle& file, std::string& block, std::int32_t size) {
+    constexpr std::int64_t kStretch = 1 << 20;
+    std::int64_t done = 0;
+    while (done < size) {
+        const std::int64_t want = std::min<std::int64_t>(size - done, kStretch);
+        const std::int64_t got = platform::FileRead(file, block.data() + done, static_cast<std::size_t>(want));
+        if (got < 0)
+            return -1;
+        ZerosToFullStops(block.data() + done, static_cast<std::size_t>(got));
+        done += got;
+        if (got < want)  // the file ended sooner than its size said
+            break;
+    }
+    return done;
+}
+
 void EncryptFile(Mode mode, const std::string& InputName, const std::string& OutputName, const std::string& Key,
                  const std::string& InitialVector) {
     RefuseUnsafeKey(Key);
@@ -338,8 +358,7 @@ void LoadFileIntoViewer(const std::string& FileName) {
     platform::FileSeek(ViewFileHandle, 0, platform::SeekOrigin::Begin);
 
     std::string ViewBuffer = platform::ZeroFilledBlock(static_cast<std::size_t>(ViewFileSize + 1));
-    const std::int64_t count =
-        ViewFileSize < 0 ? -1 : platform::FileRead(ViewFileHandle, ViewBuffer.data(), ViewFileSize);
+    const std::int64_t count = ViewFileSize < 0 ? -1 : ReadShowingZerosAsStops(ViewFileHandle, ViewBuffer, ViewFileSize);
     LoadedSize = static_cast<std::int32_t>(count);
 
     auto& bar = Form1->ProgressBar1();
@@ -352,7 +371,6 @@ void LoadFileIntoViewer(const std::string& FileName) {
         bar.StepPosition(LoadedSize - 1, 1);
     }
     ViewBuffer.resize(static_cast<std::size_t>(LoadedSize));
-    ZerosToFullStops(ViewBuffer.data(), ViewBuffer.size());
     Form1->RichEdit1().SetText(std::move(ViewBuffer));
     Form1->Label3().SetText(std::to_string(LoadedSize) + std::string(kBytesRead));
     bar.SetPosition(bar.Max());

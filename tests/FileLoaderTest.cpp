@@ -39,6 +39,27 @@ TEST_F(FileLoader, ShowsEveryByteWithZeroAsFullStop) {
     EXPECT_EQ(window.ProgressBar1().Position(), 263);
 }
 
+TEST_F(FileLoader, ALargeFileShowsEveryByteWithZerosAsFullStops) {
+    // Zero bytes at the start, the end and around each MiB, where the loader
+    // may take up a new stretch.
+    std::string bytes = RandomBytes((5 << 19) + 3);
+    for (std::size_t at : {std::size_t{0}, bytes.size() - 1})
+        bytes[at] = '\0';
+    for (std::size_t mib = 1 << 20; mib < bytes.size(); mib += 1 << 20)
+        for (std::size_t at = mib - 2; at < mib + 2; ++at)
+            bytes[at] = '\0';
+    WriteBytes(dir.File("large"), bytes);
+
+    LoadFileIntoViewer(dir.File("large"));
+
+    std::string expected = bytes;
+    for (auto& c : expected)
+        if (c == '\0')
+            c = '.';
+    EXPECT_EQ(LoadedSize, static_cast<std::int32_t>(bytes.size()));
+    EXPECT_TRUE(window.RichEdit1().Text() == expected) << "the viewer text differs from the file";
+}
+
 TEST_F(FileLoader, TheBarVisitsEveryByteIndexThenTheMaximum) {
     const std::size_t size = 5000;
     WriteBytes(dir.File("f"), RandomBytes(size));
