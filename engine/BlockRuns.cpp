@@ -35,8 +35,10 @@ namespace {
 
 // ---- one block, for the two ends of a run ---------------------------------
 
-// The stretch loops look one byte beyond a block's neighbours, so the first
-// and last block of a run go through the block operations themselves.
+// The stretch loops read a byte on either side of each block, and in CBC the
+// block before, masked out where they do not count; the first and last block
+// of a run, whose neighbours lie outside it, go through the block operations
+// themselves.
 template <typename Operation>
 void OneBlock(const KeyPattern& key, const std::uint8_t* in, std::uint8_t* out, Operation operation) {
     TBlock block{};
@@ -50,8 +52,8 @@ void OneBlock(const KeyPattern& key, const std::uint8_t* in, std::uint8_t* out, 
 // `in` starts at a block boundary that is not the run's first block, and
 // `length` bytes end before its last block, so every neighbour read lies
 // inside the run.
-WIDE_VECTOR_CLONES void EncryptStretch(const std::uint8_t* __restrict in, std::uint8_t* __restrict out, std::size_t length,
-                    const KeyPattern& pattern) {
+WIDE_VECTOR_CLONES void EncryptStretch(const std::uint8_t* __restrict in, std::uint8_t* __restrict out,
+                                       std::size_t length, const KeyPattern& pattern) {
     const std::uint8_t* __restrict key = pattern.KeyBytes();
     const std::uint8_t* __restrict nextKey = pattern.NextKeyBytes();
     const std::uint8_t* __restrict last = pattern.LastMask();
@@ -198,9 +200,7 @@ constexpr std::array<ChainFunction, sizeof...(I)> ChainTable(std::index_sequence
 
 constexpr auto kChainBlocks = ChainTable(std::make_index_sequence<kBlockBufferSize>{});
 
-}  // namespace
-
-namespace {
+// ---- whole runs --------------------------------------------------------------
 
 // The first and last block through the block operation itself, the blocks
 // between in stretches.

@@ -7,7 +7,6 @@
 #include "SharedState.h"
 
 #include <algorithm>
-#include <memory>
 #include <string_view>
 
 using platform::FileOfByte;

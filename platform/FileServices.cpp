@@ -303,6 +303,10 @@ std::uint8_t* FileOfByte::RunBuffer(std::size_t capacity) {
         AwaitRuns();
         Flush();
     }
+    if (writer_ && writer_->Capacity() < capacity) {  // larger runs than before: a new ring
+        AwaitRuns();
+        writer_.reset();
+    }
     if (!writer_)
         writer_ = std::make_unique<Writer>(fd_, capacity);
     std::uint8_t* buffer = writer_->Lend();

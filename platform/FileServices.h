@@ -52,9 +52,8 @@ public:
     void WriteAll(const void* buffer, std::size_t n);
 
     // Large runs are written behind the caller's back, from buffers the file
-    // lends: RunBuffer() gives one of `capacity` bytes to fill (the same
-    // capacity every time), and WriteRun(n) queues its first n bytes and
-    // takes it back. The caller goes on meanwhile; a few runs may wait their
+    // lends: RunBuffer() gives one of at least `capacity` bytes to fill, and
+    // WriteRun(n) queues its first n bytes and takes it back. The caller goes on meanwhile; a few runs may wait their
     // turn. Any other call on the file first waits for the runs, and it, or
     // the next RunBuffer() or WriteRun(), raises whatever stopped one of them.
     // A file that ends without Close() drops the runs not yet begun.
