@@ -18,6 +18,14 @@ protected:
     TempDir dir;
 };
 
+// What the viewer shows of a file's bytes: a zero byte as a full stop.
+std::string Shown(std::string bytes) {
+    for (auto& c : bytes)
+        if (c == '\0')
+            c = '.';
+    return bytes;
+}
+
 TEST_F(FileLoader, ShowsEveryByteWithZeroAsFullStop) {
     std::string bytes;
     for (int value = 0; value < 256; ++value)
@@ -27,11 +35,7 @@ TEST_F(FileLoader, ShowsEveryByteWithZeroAsFullStop) {
 
     LoadFileIntoViewer(dir.File("all"));
 
-    std::string expected = bytes;
-    for (auto& c : expected)
-        if (c == '\0')
-            c = '.';
-    EXPECT_EQ(window.RichEdit1().Text(), expected);
+    EXPECT_EQ(window.RichEdit1().Text(), Shown(bytes));
     EXPECT_EQ(window.Edit1().Text(), dir.File("all"));
     EXPECT_EQ(LoadedSize, 263);
     EXPECT_EQ(window.Label3().Text(), "263 Bytes read");
@@ -52,12 +56,8 @@ TEST_F(FileLoader, ALargeFileShowsEveryByteWithZerosAsFullStops) {
 
     LoadFileIntoViewer(dir.File("large"));
 
-    std::string expected = bytes;
-    for (auto& c : expected)
-        if (c == '\0')
-            c = '.';
     EXPECT_EQ(LoadedSize, static_cast<std::int32_t>(bytes.size()));
-    EXPECT_TRUE(window.RichEdit1().Text() == expected) << "the viewer text differs from the file";
+    EXPECT_TRUE(window.RichEdit1().Text() == Shown(bytes)) << "the viewer text differs from the file";
 }
 
 TEST_F(FileLoader, TheBarVisitsEveryByteIndexThenTheMaximum) {
