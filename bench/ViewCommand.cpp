@@ -1,4 +1,9 @@
-#include "ViewCommand.h"
+// talvoren-bench view FILE: times the real main window, drawn off-screen,
+// loading a file into its viewer through LoadFileIntoViewer until the first
+// screen is painted, then jumping and paging through the text; prints the
+// times and the program's peak memory.
+
+#include "BenchCommands.h"
 
 #include "Application.h"
 #include "UnitAbout.h"
@@ -170,9 +175,10 @@ int Measure(const std::string& file, TForm1& form) {
     return 0;
 }
 
-}  // namespace
-
-int RunViewCommand(const std::string& file) {
+int ViewCommand(const std::vector<std::string>& arguments) {
+    if (arguments.size() != 1)
+        throw bench::UsageError{"view takes one file"};
+    const std::string& file = arguments.front();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
@@ -191,3 +197,7 @@ int RunViewCommand(const std::string& file) {
 
     return Measure(file, *form);
 }
+
+const bench::CommandRegistration kView({"view", "FILE", ViewCommand});
+
+}  // namespace

@@ -1,7 +1,9 @@
 #include "UnitAlgorithm.h"
 
+#include "BlockRuns.h"
 #include "Exceptions.h"
 #include "FileServices.h"
+#include "Memory.h"
 #include "SharedState.h"
 
 #include <algorithm>
@@ -62,6 +64,44 @@ std::uint8_t PadFor(std::int64_t size, std::int32_t k) {
     return static_cast<std::uint8_t>(remainder == 0 ? 0 : k - remainder);
 }
 
+// Runs of many blocks: whole blocks, and at least as large as the file
+// layer's buffer, so that they go straight between the files and memory. A
+// run is read into the input buffer and transformed into a buffer the output
+// file lends, which it writes while the next run is read. The key has at
+// least one character.
+struct Runs {
+    explicit Runs(const std::string& key)
+        : pattern(key), bytes((FileOfByte::kBufferSize + key.size() - 1) / key.size() * key.size()), in(bytes) {}
+
+    // The bytes read: fewer than a whole run only at the end of the input.
+    std::size_t Read(FileOfByte& input) const { return input.ReadUpTo(in.Data(), bytes); }
+    std::uint8_t* LendOutput(FileOfByte& output) const { return output.RunBuffer(bytes); }
+
+    const KeyPattern pattern;
+    const std::size_t bytes;
+    const platform::LargeBlock in;
+};
+
+// Reads `size` bytes of the file into the block, as one read would, and
+// shows each zero byte as a full stop. It goes a stretch at a time so that
+// each stretch is changed while it is still in the cache. The count read,
+// or -1 when a read fails.
+std::int64_t ReadShowingZerosAsStops(const platform::FileHandle& file, std::string& block, std::int32_t size) {
+    constexpr std::int64_t kStretch = 1 << 20;
+    std::int64_t done = 0;
+    while (done < size) {
+        const std::int64_t want = std::min<std::int64_t>(size - done, kStretch);
+        const std::int64_t got = platform::FileRead(file, block.data() + done, static_cast<std::size_t>(want));
+        if (got < 0)
+            return -1;
+        ZerosToFullStops(block.data() + done, static_cast<std::size_t>(got));
+        done += got;
+        if (got < want)  // the file ended sooner than its size said
+            break;
+    }
+    return done;
+}
+
 void EncryptFile(Mode mode, const std::string& InputName, const std::string& OutputName, const std::string& Key,
                  const std::string& InitialVector) {
     RefuseUnsafeKey(Key);
@@ -91,8 +131,9 @@ void EncryptFile(Mode mode, const std::string& InputName, const std::string& Out
         output.WriteAll(chain.data(), k);
     }
 
-    for (;;) {
-        auto count = static_cast<std::int32_t>(input.ReadUpTo(block.data(), k));
+    // One block read through the steps as they stand: progress, fill,
+    // transform, write. False for the read that ends the loop.
+    const auto step = [&](std::int32_t count) {
         AdvanceProgress();
         if (count > 0 && count < k) {
             std::fill(block.begin() + count, block.begin() + k, 0);
@@ -105,9 +146,37 @@ void EncryptFile(Mode mode, const std::string& InputName, const std::string& Out
             chain = block;
         }
         output.WriteAll(block.data(), count);
-        if (count == 0)
-            break;
+        return count != 0;
+    };
+
+    // Whole blocks go many at a time; what is left at the end of the input
+    // takes the steps above, and so does the read that finds the end.
+    bool more = true;
+    if (k > 0) {
+        const Runs runs(Key);
+        const std::uint8_t* in = runs.in.Data();
+        for (;;) {
+            const std::size_t got = runs.Read(input);
+            const std::size_t blocks = got / k;
+            Form1->ProgressBar1().StepPosition(static_cast<std::int64_t>(blocks), kProgressStep);
+            std::uint8_t* out = runs.LendOutput(output);
+            if (mode == Mode::ECB)
+                EncryptRunECB(runs.pattern, in, out, blocks);
+            else
+                EncryptRunCBC(runs.pattern, in, out, blocks, chain);
+            output.WriteRun(blocks * k);
+            if (got < runs.bytes) {
+                const std::size_t rest = got - blocks * k;
+                if (rest > 0) {
+                    std::copy_n(in + blocks * k, rest, block.begin());
+                    more = step(static_cast<std::int32_t>(rest));
+                }
+                break;
+            }
+        }
     }
+    while (more)
+        more = step(static_cast<std::int32_t>(input.ReadUpTo(block.data(), k)));
 
     // Close before reporting: a write the buffer kept back may fail here,
     // and then no "Finished" must show.
@@ -148,8 +217,10 @@ void DecryptFile(Mode mode, const std::string& InputName, const std::string& Out
     const std::int64_t blockArea = input.SizeAtOpen() - header;
     std::int64_t total = 0;
     TBlock block{};
-    for (;;) {
-        auto count = static_cast<std::int32_t>(input.ReadUpTo(block.data(), k));
+
+    // One block read through the steps as they stand. False for the read
+    // that ends the loop.
+    const auto step = [&](std::int32_t count) {
         if (reportsProgress)
             AdvanceProgress();
         total += count;
@@ -163,9 +234,46 @@ void DecryptFile(Mode mode, const std::string& InputName, const std::string& Out
         if (total == blockArea && count != 0)
             count = pad <= count ? count - pad : 0;  // a damaged pad byte drops the whole block, no more
         output.WriteAll(block.data(), count);
-        if (count == 0)
-            break;
+        return count != 0;
+    };
+    const auto stepWith = [&](const std::uint8_t* bytes, std::size_t count) {
+        std::copy_n(bytes, count, block.begin());
+        return step(static_cast<std::int32_t>(count));
+    };
+
+    // Whole blocks go many at a time, up to the block that ends the block
+    // area: that one drops the pad and may end the loop, so it takes the
+    // steps above, as does all that follows it.
+    bool more = true;
+    if (k > 0) {
+        const Runs runs(Key);
+        const std::uint8_t* in = runs.in.Data();
+        while (more) {
+            const std::size_t got = runs.Read(input);
+            const std::size_t blocks = got / k;
+            std::size_t many = blocks;
+            const std::int64_t toLast = blockArea - total;
+            if (toLast > 0 && toLast % k == 0 && toLast / k <= static_cast<std::int64_t>(blocks))
+                many = static_cast<std::size_t>(toLast / k) - 1;
+            if (reportsProgress)
+                Form1->ProgressBar1().StepPosition(static_cast<std::int64_t>(many), kProgressStep);
+            std::uint8_t* out = runs.LendOutput(output);
+            if (mode == Mode::ECB)
+                DecryptRunECB(runs.pattern, in, out, many);
+            else
+                DecryptRunCBC(runs.pattern, in, out, many, chain);
+            output.WriteRun(many * k);
+            total += static_cast<std::int64_t>(many * k);
+            for (std::size_t b = many; b < blocks && more; ++b)
+                more = stepWith(in + b * k, k);
+            if (more && got > blocks * k)
+                more = stepWith(in + blocks * k, got - blocks * k);
+            if (got < runs.bytes)
+                break;
+        }
     }
+    while (more)
+        more = step(static_cast<std::int32_t>(input.ReadUpTo(block.data(), k)));
 
     input.Close();
     output.Close();
@@ -252,21 +360,20 @@ void LoadFileIntoViewer(const std::string& FileName) {
     const auto ViewFileSize = static_cast<std::int32_t>(size);
     platform::FileSeek(ViewFileHandle, 0, platform::SeekOrigin::Begin);
 
-    std::string ViewBuffer(static_cast<std::size_t>(ViewFileSize + 1), '\0');
-    const std::int64_t count =
-        ViewFileSize < 0 ? -1 : platform::FileRead(ViewFileHandle, ViewBuffer.data(), ViewFileSize);
+    std::string ViewBuffer = platform::ZeroFilledBlock(static_cast<std::size_t>(ViewFileSize + 1));
+    const std::int64_t count = ViewFileSize < 0 ? -1 : ReadShowingZerosAsStops(ViewFileHandle, ViewBuffer, ViewFileSize);
     LoadedSize = static_cast<std::int32_t>(count);
 
     auto& bar = Form1->ProgressBar1();
     bar.SetMax(LoadedSize);
 
-    // The buffer becomes the viewer text itself: no second copy of the file.
-    ViewBuffer.resize(static_cast<std::size_t>(LoadedSize));
-    for (std::int32_t i = 0; i < LoadedSize; ++i) {
-        bar.SetPosition(i);
-        if (ViewBuffer[i] == '\0')
-            ViewBuffer[i] = '.';
+    // The bar visits each byte's index in turn; the buffer becomes the
+    // viewer text itself, with no second copy of the file.
+    if (LoadedSize > 0) {
+        bar.SetPosition(0);
+        bar.StepPosition(LoadedSize - 1, 1);
     }
+    ViewBuffer.resize(static_cast<std::size_t>(LoadedSize));
     Form1->RichEdit1().SetText(std::move(ViewBuffer));
     Form1->Label3().SetText(std::to_string(LoadedSize) + std::string(kBytesRead));
     bar.SetPosition(bar.Max());

@@ -63,6 +63,11 @@ public:
             Notify();
     }
 
+    // The same as `steps` calls of SetPosition(Position() + delta): the view
+    // is told of exactly the same positions in the same order, and the quiet
+    // stretches between them cost a few divisions instead of a call each.
+    void StepPosition(std::int64_t steps, std::int32_t delta) noexcept;
+
     // For the view: attach (or detach with nullptr), and after drawing say
     // which positions would draw exactly as the current one.
     void AttachView(View* view) noexcept;

@@ -2,10 +2,15 @@
 
 #include "Exceptions.h"
 #include "IoCodes.h"
+#include "Memory.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,7 +58,131 @@ ssize_t ReadFully(int fd, std::uint8_t* buffer, std::size_t n) {
     return static_cast<ssize_t>(done);
 }
 
+// Writes all n bytes; 0, or the errno that stopped it.
+int WriteFully(int fd, const std::uint8_t* buffer, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t put = ::write(fd, buffer + done, n - done);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return 0;
+}
+
 }  // namespace
+
+// The runs of a file: a ring of buffers lent in turn, and a thread that
+// writes the queued ones in order while the caller fills the next. After a
+// failure nothing more is written; the error is told once.
+class FileOfByte::Writer {
+public:
+    static constexpr int kBuffers = 3;  // one being written, one queued, one being filled
+
+    Writer(int fd, std::size_t capacity) : fd_(fd), capacity_(capacity), memory_(capacity * kBuffers) {
+        try {
+            thread_ = std::thread([this] { Loop(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: runs are written as they are queued.
+        }
+    }
+    ~Writer() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable())
+            thread_.join();  // after the run being written, if any
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    std::size_t Capacity() const noexcept { return capacity_; }
+
+    // The next buffer in the ring, once its last run is written.
+    std::uint8_t* Lend() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return queued_ < kBuffers; });
+        return Buffer(next_);
+    }
+
+    void Queue(std::size_t n) {
+        if (!thread_.joinable()) {
+            const std::lock_guard lock(mutex_);
+            if (!failed_)
+                Record(WriteFully(fd_, Buffer(next_), n));
+            next_ = (next_ + 1) % kBuffers;
+            return;
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            sizes_[next_] = n;
+            next_ = (next_ + 1) % kBuffers;
+            ++queued_;
+        }
+        changed_.notify_all();
+    }
+
+    // Waits until every queued run is written (or dropped after a failure).
+    void Drain() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return queued_ == 0; });
+    }
+
+    // 0, or the errno that stopped a run, told once.
+    int TakeError() {
+        const std::lock_guard lock(mutex_);
+        return std::exchange(error_, 0);
+    }
+
+private:
+    std::uint8_t* Buffer(int index) const { return memory_.Data() + capacity_ * static_cast<std::size_t>(index); }
+
+    void Record(int error) {
+        if (error) {
+            failed_ = true;
+            error_ = error;
+        }
+    }
+
+    void Loop() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return queued_ > 0 || stop_; });
+            if (stop_)  // the file ends without Close(): what has not begun is dropped
+                failed_ = true;
+            if (queued_ == 0)
+                return;
+            const int head = (next_ + kBuffers - queued_) % kBuffers;
+            if (!failed_) {
+                const std::size_t n = sizes_[head];
+                lock.unlock();
+                const int error = WriteFully(fd_, Buffer(head), n);
+                lock.lock();
+                Record(error);
+            }
+            --queued_;
+            changed_.notify_all();
+        }
+    }
+
+    const int fd_;
+    const std::size_t capacity_;
+    const LargeBlock memory_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t sizes_[kBuffers] = {};
+    int next_ = 0;    // the buffer to lend next
+    int queued_ = 0;  // runs waiting or being written, the oldest first
+    bool failed_ = false;
+    bool stop_ = false;
+    int error_ = 0;
+    std::thread thread_;  // last: it starts once the rest is ready
+};
 
 bool FileExists(const std::string& name) {
     // Only a regular file counts: read as a file, a device never ends and a
@@ -99,21 +228,35 @@ FileOfByte::FileOfByte(FileOfByte&& other) noexcept
       writing_(other.writing_),
       buffer_(std::move(other.buffer_)),
       begin_(std::exchange(other.begin_, 0)),
-      end_(std::exchange(other.end_, 0)) {}
+      end_(std::exchange(other.end_, 0)),
+      writer_(std::move(other.writer_)) {}
 
 FileOfByte::~FileOfByte() {
+    writer_.reset();  // lets the run being written end before the file closes
     if (fd_ >= 0)
         ::close(fd_);  // an error is already being raised; do not mask it
 }
 
 void FileOfByte::Fail(int err) const { Raise(err, name_); }
 
+void FileOfByte::AwaitRuns() {
+    if (writer_) {
+        writer_->Drain();
+        if (const int err = writer_->TakeError())
+            Fail(err);
+    }
+}
+
 std::size_t FileOfByte::ReadUpTo(void* buffer, std::size_t n) {
+    AwaitRuns();
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
     while (done < n) {
         if (begin_ == end_) {
-            if (n - done >= kBufferSize) {  // large asks bypass the buffer
+            // Large asks bypass the buffer: they take what it held, and the
+            // rest comes straight into place. Small asks after a large one
+            // fill it again.
+            if (n >= kBufferSize) {
                 const ssize_t got = ReadFully(fd_, out + done, n - done);
                 if (got < 0)
                     Fail(errno);
@@ -143,20 +286,13 @@ void FileOfByte::ReadExactly(void* buffer, std::size_t n) {
 }
 
 void FileOfByte::WriteAll(const void* buffer, std::size_t n) {
+    AwaitRuns();
     const auto* in = static_cast<const std::uint8_t*>(buffer);
     if (end_ + n > kBufferSize)
         Flush();
     if (n >= kBufferSize) {  // large writes go straight out
-        std::size_t done = 0;
-        while (done < n) {
-            const ssize_t put = ::write(fd_, in + done, n - done);
-            if (put < 0) {
-                if (errno == EINTR)
-                    continue;
-                Fail(errno);
-            }
-            done += static_cast<std::size_t>(put);
-        }
+        if (const int err = WriteFully(fd_, in, n))
+            Fail(err);
         return;
     }
     if (!buffer_)
@@ -165,25 +301,43 @@ void FileOfByte::WriteAll(const void* buffer, std::size_t n) {
     end_ += n;
 }
 
-void FileOfByte::Flush() {
-    std::size_t done = 0;
-    while (done < end_) {
-        const ssize_t put = ::write(fd_, buffer_.get() + done, end_ - done);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            // Keep what was not written out of the way of the destructor.
-            end_ = 0;
-            Fail(errno);
-        }
-        done += static_cast<std::size_t>(put);
+std::uint8_t* FileOfByte::RunBuffer(std::size_t capacity) {
+    if (end_ > 0) {  // what is buffered comes first
+        AwaitRuns();
+        Flush();
     }
-    end_ = 0;
+    if (writer_ && writer_->Capacity() < capacity) {  // larger runs than before: a new ring
+        AwaitRuns();
+        writer_.reset();
+    }
+    if (!writer_)
+        writer_ = std::make_unique<Writer>(fd_, capacity);
+    std::uint8_t* buffer = writer_->Lend();
+    if (const int err = writer_->TakeError())
+        Fail(err);
+    return buffer;
+}
+
+void FileOfByte::WriteRun(std::size_t n) {
+    if (const int err = writer_->TakeError())
+        Fail(err);
+    writer_->Queue(n);
+}
+
+void FileOfByte::Flush() {
+    if (end_ == 0)
+        return;
+    // What was not written is dropped, out of the way of the destructor.
+    const int err = WriteFully(fd_, buffer_.get(), std::exchange(end_, 0));
+    if (err)
+        Fail(err);
 }
 
 void FileOfByte::Close() {
     if (fd_ < 0)
         return;
+    AwaitRuns();
+    writer_.reset();
     if (writing_)
         Flush();
     const int fd = std::exchange(fd_, -1);

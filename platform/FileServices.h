@@ -51,6 +51,15 @@ public:
     std::size_t ReadUpTo(void* buffer, std::size_t n);
     // Writes all n bytes or raises the error that stopped it.
     void WriteAll(const void* buffer, std::size_t n);
+
+    // Large runs are written behind the caller's back, from buffers the file
+    // lends: RunBuffer() gives one of at least `capacity` bytes to fill, and
+    // WriteRun(n) queues its first n bytes and takes it back. The caller goes on meanwhile; a few runs may wait their
+    // turn. Any other call on the file first waits for the runs, and it, or
+    // the next RunBuffer() or WriteRun(), raises whatever stopped one of them.
+    // A file that ends without Close() drops the runs not yet begun.
+    std::uint8_t* RunBuffer(std::size_t capacity);
+    void WriteRun(std::size_t n);
     // Writes out what is buffered and closes, raising any error met.
     void Close();
 
@@ -62,8 +71,11 @@ public:
 #endif
 
 private:
+    class Writer;
+
     FileOfByte(int fd, std::string name, std::int64_t size, bool writing);
     void Flush();
+    void AwaitRuns();
     void Fail(int err) const;
 
     int fd_ = -1;
@@ -73,6 +85,7 @@ private:
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t begin_ = 0;  // reading: next unread byte in buffer_
     std::size_t end_ = 0;    // reading: end of the bytes read ahead; writing: bytes pending
+    std::unique_ptr<Writer> writer_;  // the runs' buffers and thread, from the first run
 };
 
 // Handle-based access for the loader. These calls check nothing and raise

@@ -1,4 +1,5 @@
 #include "Exceptions.h"
+#include "FileServices.h"
 #include "HeadlessWindow.h"
 #include "ProgressRecorder.h"
 #include "ReferenceCipher.h"
@@ -64,6 +65,68 @@ TEST_F(FileDecryption, RoundTripThroughTheEncryptorsOnALargeFile) {
         Run(mode, key);
         EXPECT_EQ(ReadBytes(out), plain);
     }
+}
+
+// The engine takes whole blocks many at a time, in runs about the size of
+// the file layer's buffer; these sizes put the end of the data, the last
+// block and the fill at the edges of such runs.
+std::size_t RunEdge(int k) { return (platform::FileOfByte::kBufferSize + k - 1) / k * k; }
+
+TEST_F(FileDecryption, AroundTheEdgesOfRunsBytesAndProgressAreAsBlockByBlock) {
+    constexpr std::int32_t kRoomy = 100000000;  // a maximum that every read's step stays below
+    for (const int k : {8, 13, 20}) {
+        const std::string key = KeyOfLength(k, k);
+        const std::size_t edge = RunEdge(k);
+        for (const std::size_t size : {edge - 3, edge, edge + 1, edge + k, 2 * edge - 1}) {
+            const std::string plain = RandomBytes(size, static_cast<unsigned>(size));
+            WriteBytes(dir.File("original"), plain);
+            const std::int64_t reads = static_cast<std::int64_t>((size + k - 1) / k) + 1;
+            for (Mode mode : {Mode::ECB, Mode::CBC}) {
+                const auto where = std::string(mode == Mode::ECB ? "ECB" : "CBC") + " k=" + std::to_string(k) +
+                                   " size=" + std::to_string(size);
+                ProgressRecorder recorder(window.ProgressBar1());
+                window.ProgressBar1().SetPosition(0);
+                recorder.Clear();
+                LoadedSize = kRoomy;
+                if (mode == Mode::ECB)
+                    EncryptFileECB(dir.File("original"), in, key);
+                else
+                    EncryptFileCBC(dir.File("original"), in, key, KeyOfLength(k, 3));
+                EXPECT_EQ(recorder.positions, BlockByBlockPositions(reads, kRoomy)) << "encrypt " << where;
+
+                window.ProgressBar1().SetPosition(0);
+                recorder.Clear();
+                LoadedSize = static_cast<std::int32_t>(std::filesystem::file_size(in));
+                Run(mode, key);
+                ASSERT_EQ(ReadBytes(out), plain) << "decrypt " << where;
+                if (mode == Mode::ECB) {
+                    EXPECT_EQ(recorder.positions, BlockByBlockPositions(reads, LoadedSize)) << "decrypt " << where;
+                    window.ProgressBar1().SetPosition(0);
+                    recorder.Clear();
+                    LoadedSize = kRoomy;
+                    Run(mode, key);
+                    EXPECT_EQ(recorder.positions, BlockByBlockPositions(reads, kRoomy)) << "decrypt " << where;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(FileDecryption, APadThatSwallowsTheLastBlockAtARunsEdgeEndsTheLoopThere) {
+    const int k = 8;
+    const std::string key = KeyOfLength(k);
+    const std::string plain = RandomBytes(RunEdge(k));
+    std::string encrypted = ReferenceEncrypt(plain, key);
+    encrypted[0] = '\xFF';
+    ProgressRecorder recorder(window.ProgressBar1());
+    window.ProgressBar1().SetPosition(0);
+    recorder.Clear();
+    WriteBytes(in, encrypted);
+    LoadedSize = 100000000;
+    Run(Mode::ECB, key);
+    EXPECT_EQ(ReadBytes(out), plain.substr(0, plain.size() - k));
+    const auto reads = static_cast<std::int64_t>(plain.size() / k);  // no empty read after it
+    EXPECT_EQ(recorder.positions, BlockByBlockPositions(reads, LoadedSize));
 }
 
 TEST_F(FileDecryption, WrongKeyOfTheRightLengthGivesOtherBytesOfTheSameLength) {

@@ -77,12 +77,17 @@ TEST_F(FileEncryption, EveryKeyLengthAndSizeMatchesTheFormat) {
     }
 }
 
-TEST_F(FileEncryption, LargeFileAcrossManyBuffersMatchesTheFormat) {
-    const std::string key = KeyOfLength(13);
-    const std::string iv = KeyOfLength(13, 3);
-    const std::string plain = RandomBytes(3 * (1 << 20) + 7);
-    EXPECT_EQ(Encrypt(Mode::ECB, plain, key), ReferenceEncrypt(plain, key));
-    EXPECT_EQ(Encrypt(Mode::CBC, plain, key, iv), ReferenceEncrypt(plain, key, &iv));
+TEST_F(FileEncryption, LargeFilesAcrossManyBuffersMatchTheFormat) {
+    // Whole blocks go many at a time in runs about the size of the file
+    // layer's buffer; these end just past one run, or several.
+    const std::pair<int, std::size_t> cases[] = {{13, 3 * (1 << 20) + 7}, {8, (1 << 20) + 1}, {20, (1 << 20) + 5}};
+    for (const auto& [k, size] : cases) {
+        const std::string key = KeyOfLength(k);
+        const std::string iv = KeyOfLength(k, 3);
+        const std::string plain = RandomBytes(size);
+        EXPECT_EQ(Encrypt(Mode::ECB, plain, key), ReferenceEncrypt(plain, key)) << "k=" << k;
+        EXPECT_EQ(Encrypt(Mode::CBC, plain, key, iv), ReferenceEncrypt(plain, key, &iv)) << "k=" << k;
+    }
 }
 
 TEST_F(FileEncryption, EqualBlocksInEcbAndPropagationInCbc) {

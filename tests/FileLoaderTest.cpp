@@ -1,5 +1,6 @@
 #include "Exceptions.h"
 #include "HeadlessWindow.h"
+#include "ProgressRecorder.h"
 #include "TestFiles.h"
 #include "UnitAlgorithm.h"
 
@@ -17,6 +18,14 @@ protected:
     TempDir dir;
 };
 
+// What the viewer shows of a file's bytes: a zero byte as a full stop.
+std::string Shown(std::string bytes) {
+    for (auto& c : bytes)
+        if (c == '\0')
+            c = '.';
+    return bytes;
+}
+
 TEST_F(FileLoader, ShowsEveryByteWithZeroAsFullStop) {
     std::string bytes;
     for (int value = 0; value < 256; ++value)
@@ -26,16 +35,42 @@ TEST_F(FileLoader, ShowsEveryByteWithZeroAsFullStop) {
 
     LoadFileIntoViewer(dir.File("all"));
 
-    std::string expected = bytes;
-    for (auto& c : expected)
-        if (c == '\0')
-            c = '.';
-    EXPECT_EQ(window.RichEdit1().Text(), expected);
+    EXPECT_EQ(window.RichEdit1().Text(), Shown(bytes));
     EXPECT_EQ(window.Edit1().Text(), dir.File("all"));
     EXPECT_EQ(LoadedSize, 263);
     EXPECT_EQ(window.Label3().Text(), "263 Bytes read");
     EXPECT_EQ(window.ProgressBar1().Max(), 263);
     EXPECT_EQ(window.ProgressBar1().Position(), 263);
+}
+
+TEST_F(FileLoader, ALargeFileShowsEveryByteWithZerosAsFullStops) {
+    // Zero bytes at the start, the end and around each MiB, where the loader
+    // may take up a new stretch.
+    std::string bytes = RandomBytes((5 << 19) + 3);
+    for (std::size_t at : {std::size_t{0}, bytes.size() - 1})
+        bytes[at] = '\0';
+    for (std::size_t mib = 1 << 20; mib < bytes.size(); mib += 1 << 20)
+        for (std::size_t at = mib - 2; at < mib + 2; ++at)
+            bytes[at] = '\0';
+    WriteBytes(dir.File("large"), bytes);
+
+    LoadFileIntoViewer(dir.File("large"));
+
+    EXPECT_EQ(LoadedSize, static_cast<std::int32_t>(bytes.size()));
+    EXPECT_TRUE(window.RichEdit1().Text() == Shown(bytes)) << "the viewer text differs from the file";
+}
+
+TEST_F(FileLoader, TheBarVisitsEveryByteIndexThenTheMaximum) {
+    const std::size_t size = 5000;
+    WriteBytes(dir.File("f"), RandomBytes(size));
+    window.ProgressBar1().SetMax(10000);
+    window.ProgressBar1().SetPosition(3);  // where an earlier run left it
+    ProgressRecorder recorder(window.ProgressBar1());
+    LoadFileIntoViewer(dir.File("f"));
+    std::vector<std::int32_t> expected;
+    for (std::int32_t i = 0; i <= static_cast<std::int32_t>(size); ++i)
+        expected.push_back(i);
+    EXPECT_EQ(recorder.positions, expected);
 }
 
 TEST_F(FileLoader, EmptyFile) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <filesystem>
 
@@ -88,6 +89,79 @@ TEST(FileOfByte, SmallBlocksCrossTheBufferIntact) {
         }
     }
     EXPECT_EQ(back, bytes);
+}
+
+TEST(FileOfByte, LargeReadsAfterSmallOnesTakeTheBufferedBytesFirst) {
+    TempDir dir;
+    const std::string bytes = RandomBytes(FileOfByte::kBufferSize * 3 + 77);
+    WriteBytes(dir.File("f"), bytes);
+    // A header, then runs larger than the buffer, then small reads again.
+    const std::size_t sizes[] = {1, FileOfByte::kBufferSize + 20, 9, FileOfByte::kBufferSize + 20, 8, 8};
+    auto in = FileOfByte::OpenForReading(dir.File("f"));
+    std::string back;
+    for (std::size_t size : sizes) {
+        std::string part(size, '\0');
+        part.resize(in.ReadUpTo(part.data(), size));
+        back += part;
+    }
+    std::string rest(FileOfByte::kBufferSize * 2, '\0');
+    rest.resize(in.ReadUpTo(rest.data(), rest.size()));
+    EXPECT_EQ(back + rest, bytes);
+}
+
+TEST(FileOfByte, RunsLandInOrderAmongBufferedWrites) {
+    TempDir dir;
+    const std::size_t capacity = FileOfByte::kBufferSize + 7;
+    std::string expected = "head";
+    auto out = FileOfByte::CreateOrTruncate(dir.File("f"));
+    out.WriteAll("head", 4);
+    for (unsigned run = 0; run < 7; ++run) {  // more runs than the file lends buffers
+        const std::string bytes = RandomBytes(capacity - run, run);
+        std::memcpy(out.RunBuffer(capacity), bytes.data(), bytes.size());
+        out.WriteRun(bytes.size());
+        expected += bytes;
+        if (run == 3) {
+            out.WriteAll("mid", 3);
+            expected += "mid";
+        }
+    }
+    out.RunBuffer(capacity);
+    out.WriteRun(0);
+    out.WriteAll("tail", 4);
+    out.Close();
+    EXPECT_EQ(ReadBytes(dir.File("f")), expected + "tail");
+}
+
+TEST(FileOfByte, AFailedRunIsRaisedByALaterCall) {
+    const std::size_t capacity = FileOfByte::kBufferSize;
+    const auto queueRun = [&](FileOfByte& f) {
+        f.RunBuffer(capacity);
+        f.WriteRun(capacity);
+    };
+    // Calls that wait for the runs raise it at once.
+    const std::pair<const char*, std::function<void(FileOfByte&)>> waiting[] = {
+        {"WriteAll", [](FileOfByte& f) { f.WriteAll("x", 1); }},
+        {"Close", [](FileOfByte& f) { f.Close(); }},
+    };
+    for (const auto& [name, next] : waiting) {
+        auto out = FileOfByte::CreateOrTruncate("/dev/full");
+        EXPECT_NO_THROW(queueRun(out));
+        EXPECT_EQ(CodeOf([&] { next(out); }), 112) << name;
+    }
+    // Runs that keep coming meet it once the file's few buffers are used up.
+    auto out = FileOfByte::CreateOrTruncate("/dev/full");
+    int code = 0;
+    for (int run = 0; run < 5 && code == 0; ++run)
+        code = CodeOf([&] { queueRun(out); });
+    EXPECT_EQ(code, 112);
+
+    const std::size_t before = OpenDescriptorCount();
+    {
+        auto failing = FileOfByte::CreateOrTruncate("/dev/full");
+        queueRun(failing);
+        queueRun(failing);
+    }  // as when an error is on its way elsewhere: the end of the file swallows it
+    EXPECT_EQ(OpenDescriptorCount(), before);
 }
 
 TEST(FileOfByte, ReadExactlyFailsShortWithReadBeyondEnd) {

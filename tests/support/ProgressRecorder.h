@@ -2,6 +2,8 @@
 
 #include "Controls.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace testing_support {
@@ -26,5 +28,21 @@ private:
     platform::ProgressBar& bar_;
     std::int32_t last_;
 };
+
+// The positions a view sees when a file transform steps the bar by 100 for
+// each of `reads` block reads, from `start`, and then sets it to its maximum.
+inline std::vector<std::int32_t> BlockByBlockPositions(std::int64_t reads, std::int32_t max, std::int32_t start = 0) {
+    std::vector<std::int32_t> positions;
+    std::int64_t position = start;
+    for (std::int64_t r = 0; r < reads; ++r) {
+        const std::int64_t next = std::min<std::int64_t>(position + 100, max);
+        if (next != position)
+            positions.push_back(static_cast<std::int32_t>(next));
+        position = next;
+    }
+    if (position != max)
+        positions.push_back(max);
+    return positions;
+}
 
 }  // namespace testing_support
