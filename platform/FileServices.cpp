@@ -82,13 +82,7 @@ class FileOfByte::Writer {
 public:
     static constexpr int kBuffers = 3;  // one being written, one queued, one being filled
 
-    Writer(int fd, std::size_t capacity) : fd_(fd), capacity_(capacity), memory_(capacity * kBuffers) {
-        try {
-            thread_ = std::thread([this] { Loop(); });
-        } catch (const std::system_error&) {
-            // No thread to be had: runs are written as they are queued.
-        }
-    }
+    Writer(int fd, std::size_t capacity) : fd_(fd), capacity_(capacity), memory_(capacity * kBuffers) {}
     ~Writer() {
         {
             const std::lock_guard lock(mutex_);
@@ -111,6 +105,15 @@ public:
     }
 
     void Queue(std::size_t n) {
+        // The thread starts with the first full run: a file of one short run
+        // is written at once, without one.
+        if (!thread_.joinable() && n == capacity_ && !threadRefused_) {
+            try {
+                thread_ = std::thread([this] { Loop(); });
+            } catch (const std::system_error&) {
+                threadRefused_ = true;  // runs are then written as they are queued
+            }
+        }
         if (!thread_.joinable()) {
             const std::lock_guard lock(mutex_);
             if (!failed_)
@@ -181,7 +184,8 @@ private:
     bool failed_ = false;
     bool stop_ = false;
     int error_ = 0;
-    std::thread thread_;  // last: it starts once the rest is ready
+    bool threadRefused_ = false;
+    std::thread thread_;
 };
 
 bool FileExists(const std::string& name) {

@@ -33,6 +33,11 @@ std::string ZeroFilledBlock(std::size_t n) {
 }
 
 LargeBlock::LargeBlock(std::size_t n) {
+    if (n < kHugePage) {  // too small to gain from huge pages
+        storage_ = std::make_unique_for_overwrite<std::uint8_t[]>(n);
+        data_ = storage_.get();
+        return;
+    }
     // Whole huge pages, aligned: the allocation reserves one more to align in.
     const std::size_t rounded = (n + kHugePage - 1) & ~(kHugePage - 1);
     storage_ = std::make_unique_for_overwrite<std::uint8_t[]>(rounded + kHugePage);
