@@ -152,27 +152,25 @@ void EncryptFile(Mode mode, const std::string& InputName, const std::string& Out
     // Whole blocks go many at a time; what is left at the end of the input
     // takes the steps above, and so does the read that finds the end.
     bool more = true;
-    if (k > 0) {
-        const Runs runs(Key);
-        const std::uint8_t* in = runs.in.Data();
-        for (;;) {
-            const std::size_t got = runs.Read(input);
-            const std::size_t blocks = got / k;
-            Form1->ProgressBar1().StepPosition(static_cast<std::int64_t>(blocks), kProgressStep);
-            std::uint8_t* out = runs.LendOutput(output);
-            if (mode == Mode::ECB)
-                EncryptRunECB(runs.pattern, in, out, blocks);
-            else
-                EncryptRunCBC(runs.pattern, in, out, blocks, chain);
-            output.WriteRun(blocks * k);
-            if (got < runs.bytes) {
-                const std::size_t rest = got - blocks * k;
-                if (rest > 0) {
-                    std::copy_n(in + blocks * k, rest, block.begin());
-                    more = step(static_cast<std::int32_t>(rest));
-                }
-                break;
+    const Runs runs(Key);
+    const std::uint8_t* in = runs.in.Data();
+    for (;;) {
+        const std::size_t got = runs.Read(input);
+        const std::size_t blocks = got / k;
+        Form1->ProgressBar1().StepPosition(static_cast<std::int64_t>(blocks), kProgressStep);
+        std::uint8_t* out = runs.LendOutput(output);
+        if (mode == Mode::ECB)
+            EncryptRunECB(runs.pattern, in, out, blocks);
+        else
+            EncryptRunCBC(runs.pattern, in, out, blocks, chain);
+        output.WriteRun(blocks * k);
+        if (got < runs.bytes) {
+            const std::size_t rest = got - blocks * k;
+            if (rest > 0) {
+                std::copy_n(in + blocks * k, rest, block.begin());
+                more = step(static_cast<std::int32_t>(rest));
             }
+            break;
         }
     }
     while (more)
@@ -245,32 +243,30 @@ void DecryptFile(Mode mode, const std::string& InputName, const std::string& Out
     // area: that one drops the pad and may end the loop, so it takes the
     // steps above, as does all that follows it.
     bool more = true;
-    if (k > 0) {
-        const Runs runs(Key);
-        const std::uint8_t* in = runs.in.Data();
-        while (more) {
-            const std::size_t got = runs.Read(input);
-            const std::size_t blocks = got / k;
-            std::size_t many = blocks;
-            const std::int64_t toLast = blockArea - total;
-            if (toLast > 0 && toLast % k == 0 && toLast / k <= static_cast<std::int64_t>(blocks))
-                many = static_cast<std::size_t>(toLast / k) - 1;
-            if (reportsProgress)
-                Form1->ProgressBar1().StepPosition(static_cast<std::int64_t>(many), kProgressStep);
-            std::uint8_t* out = runs.LendOutput(output);
-            if (mode == Mode::ECB)
-                DecryptRunECB(runs.pattern, in, out, many);
-            else
-                DecryptRunCBC(runs.pattern, in, out, many, chain);
-            output.WriteRun(many * k);
-            total += static_cast<std::int64_t>(many * k);
-            for (std::size_t b = many; b < blocks && more; ++b)
-                more = stepWith(in + b * k, k);
-            if (more && got > blocks * k)
-                more = stepWith(in + blocks * k, got - blocks * k);
-            if (got < runs.bytes)
-                break;
-        }
+    const Runs runs(Key);
+    const std::uint8_t* in = runs.in.Data();
+    while (more) {
+        const std::size_t got = runs.Read(input);
+        const std::size_t blocks = got / k;
+        std::size_t many = blocks;
+        const std::int64_t toLast = blockArea - total;
+        if (toLast > 0 && toLast % k == 0 && toLast / k <= static_cast<std::int64_t>(blocks))
+            many = static_cast<std::size_t>(toLast / k) - 1;
+        if (reportsProgress)
+            Form1->ProgressBar1().StepPosition(static_cast<std::int64_t>(many), kProgressStep);
+        std::uint8_t* out = runs.LendOutput(output);
+        if (mode == Mode::ECB)
+            DecryptRunECB(runs.pattern, in, out, many);
+        else
+            DecryptRunCBC(runs.pattern, in, out, many, chain);
+        output.WriteRun(many * k);
+        total += static_cast<std::int64_t>(many * k);
+        for (std::size_t b = many; b < blocks && more; ++b)
+            more = stepWith(in + b * k, k);
+        if (more && got > blocks * k)
+            more = stepWith(in + blocks * k, got - blocks * k);
+        if (got < runs.bytes)
+            break;
     }
     while (more)
         more = step(static_cast<std::int32_t>(input.ReadUpTo(block.data(), k)));
