@@ -13,6 +13,7 @@
 #include "Measure.h"
 
 #include "FileServices.h"
+#include "TestFiles.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -56,28 +57,6 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
     }
     return options;
 }
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "talvoren-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    std::string Path() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 void GenerateRandomFile(const std::string& path, std::int64_t bytes) {
     auto out = platform::FileOfByte::CreateOrTruncate(path);
@@ -157,7 +136,7 @@ void TimeOnce(Row& row, const std::string& input, const std::string& output, con
 
 int TableCommand(const std::vector<std::string>& arguments) {
     const Options options = ParseOptions(arguments);
-    const TempFolder folder;
+    const testing_support::TempDir folder;
     const std::string original = folder.File("original");
     const std::int64_t size = options.sizeMiB << 20;
     GenerateRandomFile(original, size);
