@@ -3,6 +3,7 @@
 //   talvoren-bench COMMAND ARGUMENTS    one run of one command
 
 #include "BenchCommands.h"
+#include "Process.h"
 
 #include <cstdio>
 #include <string>
@@ -35,6 +36,7 @@ const std::vector<BenchCommand>& Commands() { return Registry(); }
 
 int main(int argc, char** argv) {
     using namespace bench;
+    platform::PrepareProcess();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     // Without a command name (no arguments, or options only) it is the table
     // run, registered under the empty name.

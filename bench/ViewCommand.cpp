@@ -45,7 +45,7 @@ double PeakMiB() {
 // the loader's last progress step may already paint the whole window.
 class PaintWatcher final : public QObject {
 public:
-    explicit PaintWatcher(const platform::qt::Viewer& viewer) : viewer_(viewer) {}
+    explicit PaintWatcher(const toolkit::Viewer& viewer) : viewer_(viewer) {}
 
     int paints = 0;
     std::optional<Clock::time_point> firstWithText;
@@ -64,7 +64,7 @@ protected:
     }
 
 private:
-    const platform::qt::Viewer& viewer_;
+    const toolkit::Viewer& viewer_;
     bool inside_ = false;
 };
 
@@ -97,7 +97,7 @@ void SendKey(QWidget& widget, int key, Qt::KeyboardModifiers modifiers) {
 }
 
 int Measure(const std::string& file, TForm1& form) {
-    auto* viewer = form.findChild<platform::qt::Viewer*>(QStringLiteral("RichEdit1"));
+    auto* viewer = form.findChild<toolkit::Viewer*>(QStringLiteral("RichEdit1"));
     if (!viewer) {
         std::fprintf(stderr, "The window has no viewer\n");
         return 1;
@@ -186,7 +186,7 @@ int ViewCommand(const std::vector<std::string>& arguments) {
     char* argv[] = {name, nullptr};
     QApplication qt(argc, argv);
 
-    platform::qt::Application application;
+    toolkit::Application application;
     application.Initialize();
     auto* form = application.CreateForm<TForm1>();
     application.CreateForm<TAboutBox>();

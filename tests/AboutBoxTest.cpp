@@ -38,7 +38,7 @@ TEST_F(AboutBoxShown, ShowsCentredWithTheFocusOnOK) {
     EXPECT_TRUE(OK()->isDefault());
 
     auto caption = [this](const char* name) {
-        return about->findChild<platform::qt::Label*>(QString::fromLatin1(name))->text();
+        return about->findChild<toolkit::Label*>(QString::fromLatin1(name))->text();
     };
     EXPECT_EQ(caption("StaticText1"), "  T A L V O R E N  ");
     EXPECT_EQ(caption("Label1"), "version betha");

@@ -71,7 +71,7 @@ TEST(BlockTransform, RotationSpansTheCountNotTheKey) {
 }
 
 TEST(BlockTransform, CountOfZeroOrLess) {
-    const std::string key = "\x5A" + KeyOfLength(7);
+    const std::string key = std::string(1, '\x5A').append(KeyOfLength(7));
     const std::string bytes = RandomBytes(kBlockBufferSize, 9);
     const TBlock reg = BlockOf(RandomBytes(kBlockBufferSize, 10));
     std::string byte0Xored = bytes;

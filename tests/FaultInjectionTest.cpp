@@ -385,11 +385,17 @@ TEST_F(FaultInjection, LoaderFaultsLeaveTheViewerAndNoFileOpen) {
     WriteBytes(readable, "plain");
     // The unreadable file first: its load has the sanitizer check the types
     // this test meets while descriptors are still to be had.
-    const std::pair<std::string, Fault> cases[] = {
+    struct Case {
+        std::string file;
+        Fault fault;
+    };
+    const Case cases[] = {
         {unreadable, Fault::AsNobody},
         {readable, Fault::NoDescriptorLeft},
     };
-    for (const auto& [file, fault] : cases) {
+    for (const Case& loading : cases) {
+        const std::string& file = loading.file;
+        const Fault fault = loading.fault;
         window.RichEdit1().SetText("shown before");
         window.Label3().SetText("12 Bytes read");
         const std::size_t descriptors = OpenDescriptorCount();

@@ -26,7 +26,7 @@ struct Shown {
 
     std::string Line() const {
         switch (what) {
-        case SaveDialog: return Describe(platform::qt::FileDialogKind::Save);
+        case SaveDialog: return Describe(toolkit::FileDialogKind::Save);
         case Info: return Describe(Information(text));
         case Question: return Describe(Confirmation(text));
         case Error: break;

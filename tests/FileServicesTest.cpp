@@ -143,10 +143,10 @@ TEST(FileOfByte, AFailedRunIsRaisedByALaterCall) {
         {"WriteAll", [](FileOfByte& f) { f.WriteAll("x", 1); }},
         {"Close", [](FileOfByte& f) { f.Close(); }},
     };
-    for (const auto& [name, next] : waiting) {
+    for (const auto& call : waiting) {
         auto out = FileOfByte::CreateOrTruncate("/dev/full");
         EXPECT_NO_THROW(queueRun(out));
-        EXPECT_EQ(CodeOf([&] { next(out); }), 112) << name;
+        EXPECT_EQ(CodeOf([&] { call.second(out); }), 112) << call.first;
     }
     // Runs that keep coming meet it once the file's few buffers are used up.
     auto out = FileOfByte::CreateOrTruncate("/dev/full");

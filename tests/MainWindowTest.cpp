@@ -15,7 +15,7 @@ namespace {
 
 class MainWindow : public WindowFixture {
 protected:
-    platform::ProgressBar& Bar() { return form->ProgressBar1(); }
+    windowstate::ProgressBar& Bar() { return form->ProgressBar1(); }
     TempDir dir;
 };
 
@@ -58,7 +58,7 @@ TEST_F(MainWindow, CaptionsAndHintsReadAsDesigned) {
         {"Label2", "Decrypt"},
     };
     for (const auto& [name, caption] : captions)
-        EXPECT_EQ(Control<platform::qt::Label>(name)->text(), caption) << name;
+        EXPECT_EQ(Control<toolkit::Label>(name)->text(), caption) << name;
     EXPECT_EQ(Control<QPushButton>("BitBtn1")->text(), "Browse");
     EXPECT_EQ(Control<QPushButton>("BitBtn3")->text(), "Encrypt");
     EXPECT_EQ(Control<QPushButton>("BitBtn4")->text(), "Decrypt");
@@ -144,9 +144,9 @@ TEST_F(MainWindow, BrowseShowsThePickedFileAndOffersItAgain) {
     EXPECT_EQ(form->Edit1().Text(), dir.File("picked"));
     EXPECT_EQ(Control<QLineEdit>("Edit1")->text().toStdString(), dir.File("picked"));
     EXPECT_EQ(form->RichEdit1().Text(), std::string("caf\xe9.\r\nend.", 10));
-    EXPECT_EQ(Control<platform::qt::Viewer>("RichEdit1")->LineText(0), QStringLiteral(u"café."));
+    EXPECT_EQ(Control<toolkit::Viewer>("RichEdit1")->LineText(0), QStringLiteral(u"café."));
     EXPECT_EQ(form->Label3().Text(), "10 Bytes read");
-    EXPECT_EQ(Control<platform::qt::Label>("Label3")->text(), "10 Bytes read");
+    EXPECT_EQ(Control<toolkit::Label>("Label3")->text(), "10 Bytes read");
     EXPECT_EQ(LoadedSize, 10);
     EXPECT_EQ(Bar().Max(), 10);
     EXPECT_EQ(Bar().Position(), 10);
@@ -155,15 +155,15 @@ TEST_F(MainWindow, BrowseShowsThePickedFileAndOffersItAgain) {
     // the last load stays, and the next run offers the same name again.
     Click("BitBtn1");
     EXPECT_EQ(form->RichEdit1().Text(), "");
-    EXPECT_EQ(Control<platform::qt::Viewer>("RichEdit1")->LineCount(), 1);
-    EXPECT_TRUE(Control<platform::qt::Viewer>("RichEdit1")->LineText(0).isEmpty());
+    EXPECT_EQ(Control<toolkit::Viewer>("RichEdit1")->LineCount(), 1);
+    EXPECT_TRUE(Control<toolkit::Viewer>("RichEdit1")->LineText(0).isEmpty());
     EXPECT_EQ(form->Label3().Text(), "");
     EXPECT_EQ(form->Edit1().Text(), dir.File("picked"));
     EXPECT_EQ(LoadedSize, 10);
     EXPECT_EQ(Bar().Max(), 10);
     EXPECT_EQ(Bar().Position(), 10);
 
-    using Kind = platform::qt::FileDialogKind;
+    using Kind = toolkit::FileDialogKind;
     const std::vector<ScriptedDesktop::FileDialogRequest> asked = {{Kind::Open, ""}, {Kind::Open, dir.File("picked")}};
     EXPECT_EQ(desktop.fileDialogs, asked);
 }

@@ -1,4 +1,4 @@
-#include "Controls.h"
+#include "ProgressBar.h"
 #include "Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <climits>
 #include <vector>
 
-using platform::ProgressBar;
+using windowstate::ProgressBar;
 
 namespace {
 

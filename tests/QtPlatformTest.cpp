@@ -20,7 +20,7 @@
 #include <random>
 
 using namespace testing_support;
-using platform::qt::MessageKind;
+using toolkit::MessageKind;
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST(ErrorBoxRules, AFullStopFollowsAMessageThatEndsInACharacterAboveIt) {
         {"Ends in \xe9", "Ends in \xe9."},
     };
     for (const auto& [message, shown] : cases)
-        EXPECT_EQ(platform::qt::ErrorBoxText(message), shown) << '"' << message << '"';
+        EXPECT_EQ(toolkit::ErrorBoxText(message), shown) << '"' << message << '"';
 }
 
 TEST(ErrorBoxRules, TheCaptionIsTheProgramFileNameCutAtItsFirstFullStop) {
@@ -59,7 +59,7 @@ TEST(ErrorBoxRules, TheCaptionIsTheProgramFileNameCutAtItsFirstFullStop) {
         {"/x/.hidden", ""},
     };
     for (const auto& [path, title] : cases)
-        EXPECT_EQ(platform::qt::TitleFromProgramFile(path), title) << path;
+        EXPECT_EQ(toolkit::TitleFromProgramFile(path), title) << path;
 }
 
 TEST(ErrorBoxRules, AnEscapingErrorEndsTheHandlerAndIsShown) {
@@ -69,11 +69,12 @@ TEST(ErrorBoxRules, AnEscapingErrorEndsTheHandlerAndIsShown) {
          "TProgressBar property out of range."},
         {[] { throw std::bad_alloc(); }, "Out of memory."},
     };
-    for (const auto& [raise, shown] : cases) {
+    for (const auto& [raiser, shown] : cases) {
+        const std::function<void()>& raise = raiser;
         ScriptedDesktop desktop;
-        platform::qt::DesktopOverride answering(desktop);
+        toolkit::DesktopOverride answering(desktop);
         bool afterTheError = false;
-        platform::qt::RunHandler([&] {
+        toolkit::RunHandler([&] {
             raise();
             afterTheError = true;
         });
@@ -129,7 +130,7 @@ TEST_F(QtPlatform, TheRealQuestionBoxesLookAndAnswerAsTheUserExpects) {
             seen = Look(box);
             QTest::keyClick(&box, Qt::Key_Return);
         });
-        yes = platform::qt::AskConfirmation("Do you really want to exit now?");
+        yes = toolkit::AskConfirmation("Do you really want to exit now?");
     }
     EXPECT_TRUE(yes);
     EXPECT_EQ(seen.caption, "Confirm");
@@ -143,7 +144,7 @@ TEST_F(QtPlatform, TheRealQuestionBoxesLookAndAnswerAsTheUserExpects) {
 
     {
         BoxAnswerer escape([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
-        yes = platform::qt::AskConfirmation("Do you really want to exit now?");
+        yes = toolkit::AskConfirmation("Do you really want to exit now?");
     }
     EXPECT_FALSE(yes);
 
@@ -152,7 +153,7 @@ TEST_F(QtPlatform, TheRealQuestionBoxesLookAndAnswerAsTheUserExpects) {
             seen = Look(box);
             QTest::keyClick(&box, Qt::Key_Escape);
         });
-        platform::qt::ShowInformation("Exiting the application.");
+        toolkit::ShowInformation("Exiting the application.");
     }
     EXPECT_EQ(seen.caption, "Information");
     EXPECT_EQ(seen.text, "Exiting the application.");
@@ -170,9 +171,9 @@ TEST_F(QtPlatform, TheRealErrorBoxShowsTheMessageUnderTheProgramTitle) {
             seen = Look(box);
             QTest::keyClick(&box, Qt::Key_Return);
         });
-        platform::qt::RunHandler([] { throw platform::EInOutError(2); });
+        toolkit::RunHandler([] { throw platform::EInOutError(2); });
     }
-    EXPECT_EQ(seen.caption.toStdString(), platform::qt::ApplicationTitle());
+    EXPECT_EQ(seen.caption.toStdString(), toolkit::ApplicationTitle());
     EXPECT_EQ(seen.caption, "Qtplatformtest");
     EXPECT_EQ(seen.text, "File not found.");
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
@@ -215,8 +216,8 @@ protected:
         return full;
     }
 
-    std::unique_ptr<platform::qt::ProgressView> view = std::make_unique<platform::qt::ProgressView>();
-    platform::ProgressBar& bar = view->Bar();
+    std::unique_ptr<toolkit::ProgressView> view = std::make_unique<toolkit::ProgressView>();
+    windowstate::ProgressBar& bar = view->Bar();
 };
 
 TEST_F(ProgressViewShown, AlwaysShowsThePositionInProportionToTheRange) {
@@ -267,15 +268,15 @@ TEST_F(ProgressViewShown, AnEmptyRangeShowsAnEmptyBarThatStaysStill) {
 }
 
 TEST_F(QtPlatform, EditsHoldTextsBeyondQtsDefaultLimit) {
-    platform::qt::Edit edit;
+    toolkit::Edit edit;
     const QString text(100'000, QLatin1Char('k'));
     edit.setText(text);
     EXPECT_EQ(edit.text(), text);
 }
 
 TEST_F(QtPlatform, AFileNameIsReadBackByteForByteUntilTheUserChangesIt) {
-    platform::qt::Edit edit;
-    platform::qt::FileNameText name(edit);
+    toolkit::Edit edit;
+    toolkit::FileNameText name(edit);
     const std::string bytes = "/tmp/caf\xe9-\xff\xfe.bin";  // not valid in the system's encoding
     name.SetText(bytes);
     EXPECT_EQ(name.Text(), bytes);

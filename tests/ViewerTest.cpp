@@ -17,10 +17,10 @@
 #include <vector>
 
 using namespace testing_support;
-using platform::qt::CharacterWidths;
-using platform::qt::LineSpan;
-using platform::qt::Viewer;
-using platform::qt::WrappedText;
+using toolkit::CharacterWidths;
+using toolkit::LineSpan;
+using toolkit::Viewer;
+using toolkit::WrappedText;
 
 namespace {
 

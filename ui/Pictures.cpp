@@ -1,31 +1,35 @@
 #include "Pictures.h"
 
-#include <QDirIterator>
+#include <QString>
+
+// The resource file is built into a library of its own: it registers itself
+// only once something asks for it.
+static void RegisterPictures() { Q_INIT_RESOURCE(pictures); }
 
 namespace pictures {
 
 namespace {
 
-QIcon FromResources(const QString& name) {
-    QIcon icon;
-    QDirIterator sizes(QStringLiteral(":/icons/") + name, QDir::Files);
-    while (sizes.hasNext())
-        icon.addFile(sizes.next());
-    return icon;
-}
+QString Text(std::string_view name) { return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())); }
 
-QIcon Glyph(const QString& name) { return QIcon(QStringLiteral(":/glyphs/%1.png").arg(name)); }
+void EnsureRegistered() {
+    static const bool registered = (RegisterPictures(), true);
+    (void)registered;
+}
 
 }  // namespace
 
-QIcon Program() { return FromResources(QStringLiteral("program")); }
-QIcon About() { return FromResources(QStringLiteral("about")); }
-QIcon Ecb() { return FromResources(QStringLiteral("ecb")); }
-QIcon Cbc() { return FromResources(QStringLiteral("cbc")); }
-QIcon Exit() { return FromResources(QStringLiteral("exit")); }
-QIcon Info() { return FromResources(QStringLiteral("info")); }
+QIcon IconOf(Icon icon) {
+    EnsureRegistered();
+    QIcon result;
+    for (const int size : kIconSizes)
+        result.addFile(QStringLiteral(":/icons/%1/%2.png").arg(Text(NameOf(kIcons, icon))).arg(size));
+    return result;
+}
 
-QIcon BrowseGlyph() { return Glyph(QStringLiteral("browse")); }
-QIcon KeyPageGlyph() { return Glyph(QStringLiteral("key")); }
+QIcon GlyphOf(Glyph glyph) {
+    EnsureRegistered();
+    return QIcon(QStringLiteral(":/glyphs/%1.png").arg(Text(NameOf(kGlyphs, glyph))));
+}
 
 }  // namespace pictures

@@ -3,18 +3,13 @@
 // The program's pictures, compiled in: six icons, each at every size drawn,
 // and the two button glyphs.
 
+#include "PictureList.h"
+
 #include <QIcon>
 
 namespace pictures {
 
-QIcon Program();
-QIcon About();
-QIcon Ecb();
-QIcon Cbc();
-QIcon Exit();
-QIcon Info();
-
-QIcon BrowseGlyph();
-QIcon KeyPageGlyph();
+QIcon IconOf(Icon icon);
+QIcon GlyphOf(Glyph glyph);
 
 }  // namespace pictures

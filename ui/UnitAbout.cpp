@@ -17,8 +17,8 @@ TAboutBox::TAboutBox() : ui_(std::make_unique<Ui::TAboutBox>()) {
     // frame with a close box only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    ui_->Image1->setPicture(pictures::Program());
-    platform::qt::Bind(ui_->OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+    ui_->Image1->setPicture(pictures::IconOf(pictures::Icon::Program));
+    toolkit::Bind(ui_->OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
 }
 
 TAboutBox::~TAboutBox() {
@@ -30,7 +30,7 @@ void TAboutBox::Show() {
     show();
     // Only once shown does the box know its frame, which centring counts in.
     if (!placed_) {
-        platform::qt::CentreOnScreen(*this);
+        toolkit::CentreOnScreen(*this);
         placed_ = true;
     }
     raise();
@@ -48,4 +48,4 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TAboutBox::paintEvent(QPaintEvent*) { platform::qt::PaintBackground(*this, platform::qt::Colour::BtnShadow); }
+void TAboutBox::paintEvent(QPaintEvent*) { toolkit::PaintBackground(*this, toolkit::Colour::BtnShadow); }

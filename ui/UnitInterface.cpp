@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-using platform::qt::Bind;
-using platform::qt::Image;
+using toolkit::Bind;
+using toolkit::Image;
 
 namespace {
 
@@ -40,7 +40,7 @@ constexpr ActionTexts kDecryptTexts{
 
 constexpr std::size_t kShortestKey = 8;
 
-void Inform(std::string_view text) { platform::qt::ShowInformation(std::string(text)); }
+void Inform(std::string_view text) { toolkit::ShowInformation(std::string(text)); }
 
 // A key or vector as the engine's 8-bit string: the field's UTF-8 bytes, so
 // that no character typed is lost. Lengths count these bytes, which is what
@@ -75,7 +75,7 @@ std::int32_t PadCountFor(std::int32_t size, std::int32_t k) {
 
 // Asks for the output file and makes sure it exists, then wants a file to
 // work on; false when the run ends.
-bool OutputReady(platform::qt::FileDialog& saveDialog, const std::string& input, const ActionTexts& texts) {
+bool OutputReady(toolkit::FileDialog& saveDialog, const std::string& input, const ActionTexts& texts) {
     if (!saveDialog.Execute())
         return false;
     const std::string& output = saveDialog.FileName();
@@ -94,7 +94,7 @@ bool OutputReady(platform::qt::FileDialog& saveDialog, const std::string& input,
 }
 
 void OfferToView(const std::string& output, const ActionTexts& texts) {
-    if (!platform::qt::AskConfirmation(std::string(texts.offerToView)))
+    if (!toolkit::AskConfirmation(std::string(texts.offerToView)))
         return;
     Inform(texts.opening);
     LoadFileIntoViewer(output);
@@ -107,25 +107,25 @@ TForm1::TForm1() : ui_(std::make_unique<Ui::TForm1>()) {
     ui_->setupUi(this);
     // The designed place; the layout itself only knows the size.
     move(131, 51);
-    setWindowIcon(pictures::Program());
+    setWindowIcon(pictures::IconOf(pictures::Icon::Program));
 
-    edit1Text_ = std::make_unique<platform::qt::FileNameText>(*ui_->Edit1);
-    label3Text_ = std::make_unique<platform::qt::CaptionText<platform::qt::Label>>(*ui_->Label3);
-    staticText3Text_ = std::make_unique<platform::qt::CaptionText<platform::qt::StaticText>>(*ui_->StaticText3);
+    edit1Text_ = std::make_unique<toolkit::FileNameText>(*ui_->Edit1);
+    label3Text_ = std::make_unique<toolkit::CaptionText<toolkit::Label>>(*ui_->Label3);
+    staticText3Text_ = std::make_unique<toolkit::CaptionText<toolkit::StaticText>>(*ui_->StaticText3);
 
     for (Image* about : {ui_->Image1, ui_->Image6})
-        about->setPicture(pictures::About());
+        about->setPicture(pictures::IconOf(pictures::Icon::About));
     for (Image* ecb : {ui_->Image2, ui_->Image7})
-        ecb->setPicture(pictures::Ecb());
+        ecb->setPicture(pictures::IconOf(pictures::Icon::Ecb));
     for (Image* cbc : {ui_->Image3, ui_->Image8})
-        cbc->setPicture(pictures::Cbc());
+        cbc->setPicture(pictures::IconOf(pictures::Icon::Cbc));
     for (Image* info : {ui_->Image9, ui_->Image10, ui_->Image11})
-        info->setPicture(pictures::Info());
-    ui_->Image4->setPicture(pictures::Exit());
-    ui_->Image5->setPicture(pictures::Program());
-    ui_->BitBtn1->setIcon(pictures::BrowseGlyph());
-    ui_->BitBtn3->setIcon(pictures::KeyPageGlyph());
-    ui_->BitBtn4->setIcon(pictures::KeyPageGlyph());
+        info->setPicture(pictures::IconOf(pictures::Icon::Info));
+    ui_->Image4->setPicture(pictures::IconOf(pictures::Icon::Exit));
+    ui_->Image5->setPicture(pictures::IconOf(pictures::Icon::Program));
+    ui_->BitBtn1->setIcon(pictures::GlyphOf(pictures::Glyph::Browse));
+    ui_->BitBtn3->setIcon(pictures::GlyphOf(pictures::Glyph::KeyPage));
+    ui_->BitBtn4->setIcon(pictures::GlyphOf(pictures::Glyph::KeyPage));
 
     Bind(ui_->Image1, &Image::clicked, this, &TForm1::Image1Click);
     Bind(ui_->Image2, &Image::clicked, this, &TForm1::Image2Click);
@@ -144,20 +144,20 @@ TForm1::~TForm1() {
         Form1 = nullptr;
 }
 
-platform::TextControl& TForm1::RichEdit1() { return *ui_->RichEdit1; }
+windowstate::TextControl& TForm1::RichEdit1() { return *ui_->RichEdit1; }
 
-platform::ProgressBar& TForm1::ProgressBar1() { return ui_->ProgressBar1->Bar(); }
+windowstate::ProgressBar& TForm1::ProgressBar1() { return ui_->ProgressBar1->Bar(); }
 
 void TForm1::SetTitle(std::string_view title) { staticText3Text_->SetText(std::string(title)); }
 
 void TForm1::showEvent(QShowEvent* event) {
     // A window restored by the desktop is no new showing.
     if (!event->spontaneous())
-        platform::qt::RunHandler([this] { FormShow(this); });
+        toolkit::RunHandler([this] { FormShow(this); });
     QWidget::showEvent(event);
 }
 
-void TForm1::paintEvent(QPaintEvent*) { platform::qt::PaintBackground(*this, platform::qt::Colour::BtnShadow); }
+void TForm1::paintEvent(QPaintEvent*) { toolkit::PaintBackground(*this, toolkit::Colour::BtnShadow); }
 
 void TForm1::FormShow(QObject*) { SetTitle(kStartTitle); }
 
@@ -195,13 +195,13 @@ void TForm1::Image2Click(QObject*) { ShowMode(kEcbTitle, *ui_->Image7, false); }
 void TForm1::Image3Click(QObject*) { ShowMode(kCbcTitle, *ui_->Image8, true); }
 
 void TForm1::Image4Click(QObject*) {
-    if (!platform::qt::AskConfirmation("Do you really want to exit now?"))
+    if (!toolkit::AskConfirmation("Do you really want to exit now?"))
         return;
-    platform::qt::ShowInformation("Exiting the application.");
+    toolkit::ShowInformation("Exiting the application.");
     close();
 }
 
-void TForm1::Image9Click(QObject*) { platform::qt::OpenWithDefaultProgram(std::string(kHelpFile)); }
+void TForm1::Image9Click(QObject*) { toolkit::OpenWithDefaultProgram(std::string(kHelpFile)); }
 
 void TForm1::BitBtn1Click(QObject*) {
     RichEdit1().Clear();

@@ -39,16 +39,16 @@ public:
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
 
-    platform::TextControl& Edit1() override { return *edit1Text_; }
-    platform::TextControl& RichEdit1() override;
-    platform::TextControl& Label3() override { return *label3Text_; }
-    platform::ProgressBar& ProgressBar1() override;
+    windowstate::TextControl& Edit1() override { return *edit1Text_; }
+    windowstate::TextControl& RichEdit1() override;
+    windowstate::TextControl& Label3() override { return *label3Text_; }
+    windowstate::ProgressBar& ProgressBar1() override;
 
     // The title caption, StaticText3.
     std::string StaticText3Caption() const { return staticText3Text_->Text(); }
 
-    platform::qt::FileDialog OpenDialog1{platform::qt::FileDialogKind::Open};
-    platform::qt::FileDialog SaveDialog1{platform::qt::FileDialogKind::Save};
+    toolkit::FileDialog OpenDialog1{toolkit::FileDialogKind::Open};
+    toolkit::FileDialog SaveDialog1{toolkit::FileDialogKind::Save};
 
     void Image1Click(QObject* Sender);
     void Image2Click(QObject* Sender);
@@ -76,7 +76,7 @@ private:
     void RunDecryption();
 
     std::unique_ptr<Ui::TForm1> ui_;
-    std::unique_ptr<platform::qt::FileNameText> edit1Text_;
-    std::unique_ptr<platform::qt::CaptionText<platform::qt::Label>> label3Text_;
-    std::unique_ptr<platform::qt::CaptionText<platform::qt::StaticText>> staticText3Text_;
+    std::unique_ptr<toolkit::FileNameText> edit1Text_;
+    std::unique_ptr<toolkit::CaptionText<toolkit::Label>> label3Text_;
+    std::unique_ptr<toolkit::CaptionText<toolkit::StaticText>> staticText3Text_;
 };

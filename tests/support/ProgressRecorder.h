@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controls.h"
+#include "ProgressBar.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,14 +9,14 @@
 namespace testing_support {
 
 // Attached to a progress bar, records every change of its position.
-class ProgressRecorder final : public platform::ProgressBar::View {
+class ProgressRecorder final : public windowstate::ProgressBar::View {
 public:
-    explicit ProgressRecorder(platform::ProgressBar& bar) : bar_(bar), last_(bar.Position()) { bar_.AttachView(this); }
+    explicit ProgressRecorder(windowstate::ProgressBar& bar) : bar_(bar), last_(bar.Position()) { bar_.AttachView(this); }
     ~ProgressRecorder() { bar_.AttachView(nullptr); }
     ProgressRecorder(const ProgressRecorder&) = delete;
     ProgressRecorder& operator=(const ProgressRecorder&) = delete;
 
-    void ProgressChanged(platform::ProgressBar& bar) override {
+    void ProgressChanged(windowstate::ProgressBar& bar) override {
         if (bar.Position() != last_)
             positions.push_back(last_ = bar.Position());
     }
@@ -25,7 +25,7 @@ public:
     std::vector<std::int32_t> positions;
 
 private:
-    platform::ProgressBar& bar_;
+    windowstate::ProgressBar& bar_;
     std::int32_t last_;
 };
 

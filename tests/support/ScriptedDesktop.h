@@ -18,20 +18,20 @@
 namespace testing_support {
 
 // One line for a box or a dialog, as the transcript holds it.
-inline std::string Describe(const platform::qt::MessageRequest& request) {
+inline std::string Describe(const toolkit::MessageRequest& request) {
     static const char* const kinds[] = {"Information", "Confirmation", "Error"};
     return std::string(kinds[static_cast<int>(request.kind)]) + " box \"" + request.caption + "\": \"" +
            request.text + "\"";
 }
-inline std::string Describe(platform::qt::FileDialogKind kind) {
-    return kind == platform::qt::FileDialogKind::Open ? "Open dialog" : "Save dialog";
+inline std::string Describe(toolkit::FileDialogKind kind) {
+    return kind == toolkit::FileDialogKind::Open ? "Open dialog" : "Save dialog";
 }
 
-class ScriptedDesktop final : public platform::qt::Desktop {
+class ScriptedDesktop final : public toolkit::Desktop {
 public:
-    using MessageKind = platform::qt::MessageKind;
-    using MessageRequest = platform::qt::MessageRequest;
-    using FileDialogKind = platform::qt::FileDialogKind;
+    using MessageKind = toolkit::MessageKind;
+    using MessageRequest = toolkit::MessageRequest;
+    using FileDialogKind = toolkit::FileDialogKind;
 
     struct FileDialogRequest {
         FileDialogKind kind;
@@ -85,20 +85,20 @@ public:
 };
 
 // The boxes as the program shows them.
-inline platform::qt::MessageRequest Information(const std::string& text) {
-    return {platform::qt::MessageKind::Information, "Information", text};
+inline toolkit::MessageRequest Information(const std::string& text) {
+    return {toolkit::MessageKind::Information, "Information", text};
 }
-inline platform::qt::MessageRequest Confirmation(const std::string& text) {
-    return {platform::qt::MessageKind::Confirmation, "Confirm", text};
+inline toolkit::MessageRequest Confirmation(const std::string& text) {
+    return {toolkit::MessageKind::Confirmation, "Confirm", text};
 }
-inline platform::qt::MessageRequest ErrorBox(const std::string& text) {
-    return {platform::qt::MessageKind::Error, platform::qt::ApplicationTitle(), text};
+inline toolkit::MessageRequest ErrorBox(const std::string& text) {
+    return {toolkit::MessageKind::Error, toolkit::ApplicationTitle(), text};
 }
 
 }  // namespace testing_support
 
-namespace platform::qt {
+namespace toolkit {
 
 inline void PrintTo(const MessageRequest& request, std::ostream* out) { *out << testing_support::Describe(request); }
 
-}  // namespace platform::qt
+}  // namespace toolkit

@@ -51,8 +51,8 @@ protected:
     void Click(const char* name) { QTest::mouseClick(Control(name), Qt::LeftButton); }
 
     ScriptedDesktop desktop;
-    platform::qt::DesktopOverride answering{desktop};
-    std::optional<platform::qt::Application> application;
+    toolkit::DesktopOverride answering{desktop};
+    std::optional<toolkit::Application> application;
     TForm1* form = nullptr;
     TAboutBox* about = nullptr;
 };

@@ -1,12 +1,15 @@
-// Draws the program's pictures at build time: six icons, each at the sizes
-// given on the command line, and the two button glyphs. Every shape is drawn
-// on a 128-unit canvas and scaled, so each size is drawn afresh, not
-// resampled from another.
+// Draws the program's pictures at build time: every icon of the list at each
+// of its sizes, and the button glyphs. Every shape is drawn on a 128-unit
+// canvas and scaled, so each size is drawn afresh, not resampled from another.
 //
-//   DrawPictures OUTPUT_FOLDER SIZE...
-//   writes OUTPUT_FOLDER/icons/NAME/SIZE.png and OUTPUT_FOLDER/glyphs/NAME.png
+//   DrawPictures OUTPUT_FOLDER
+//   writes OUTPUT_FOLDER/icons/NAME/SIZE.png, OUTPUT_FOLDER/glyphs/NAME.png
+//   and OUTPUT_FOLDER/pictures.qrc, the resource file that lists them all
+
+#include "PictureList.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -118,17 +121,17 @@ void InfoMark(QPainter& p) {
     p.drawRoundedRect(QRectF(46, 52, 24, 10), 4, 4);
 }
 
-struct Icon {
-    const char* name;
-    Draw draw;
-};
-
-const std::vector<Icon>& Icons() {
-    static const std::vector<Icon> icons = {
-        {"program", Padlock}, {"about", Star}, {"ecb", SeparateBlocks},
-        {"cbc", ChainedBlocks}, {"exit", Power}, {"info", InfoMark},
-    };
-    return icons;
+Draw DrawingOf(pictures::Icon icon) {
+    using pictures::Icon;
+    switch (icon) {
+    case Icon::Program: return Padlock;
+    case Icon::About: return Star;
+    case Icon::Ecb: return SeparateBlocks;
+    case Icon::Cbc: return ChainedBlocks;
+    case Icon::Exit: return Power;
+    case Icon::Info: return InfoMark;
+    }
+    return {};
 }
 
 QImage Render(int size, int canvas, const Draw& draw) {
@@ -218,33 +221,57 @@ void Key(QPainter& p) {
     p.drawEllipse(QRectF(3.5, 6.5, 2, 2));
 }
 
-bool Save(const QImage& image, const QString& path) {
-    if (image.save(path, "PNG"))
+QString Text(std::string_view name) { return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())); }
+
+// The glyph of a button, in the few colours such glyphs have.
+QImage GlyphImage(pictures::Glyph glyph) {
+    switch (glyph) {
+    case pictures::Glyph::Browse: return Indexed(Render(16, 16, Folder), SixteenColours());
+    case pictures::Glyph::KeyPage: return Indexed(Render(16, 16, Key), TwoHundredFiftySixColours());
+    }
+    return {};
+}
+
+bool Save(const QImage& image, const QDir& out, const QString& path, QStringList& saved) {
+    if (image.save(out.filePath(path), "PNG")) {
+        saved << path;
         return true;
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    }
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(out.filePath(path)));
     return false;
+}
+
+bool WriteResourceFile(const QDir& out, const QStringList& files) {
+    QFile qrc(out.filePath(QStringLiteral("pictures.qrc")));
+    if (!qrc.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    QString text = QStringLiteral("<RCC>\n  <qresource prefix=\"/\">\n");
+    for (const QString& file : files)
+        text += QStringLiteral("    <file>%1</file>\n").arg(file);
+    text += QStringLiteral("  </qresource>\n</RCC>\n");
+    return qrc.write(text.toUtf8()) >= 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER SIZE...\n", argv[0]);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
+    QStringList saved;
     bool ok = true;
-    for (const Icon& icon : Icons()) {
-        const QString folder = QStringLiteral("icons/%1").arg(QLatin1String(icon.name));
+    for (const auto& icon : pictures::kIcons) {
+        const QString folder = QStringLiteral("icons/%1").arg(Text(icon.name));
         ok = out.mkpath(folder) && ok;
-        for (int i = 2; i < argc; ++i) {
-            const int size = std::atoi(argv[i]);
-            ok = Save(Render(size, 128, icon.draw), out.filePath(QStringLiteral("%1/%2.png").arg(folder).arg(size))) && ok;
-        }
+        for (const int size : pictures::kIconSizes)
+            ok = Save(Render(size, 128, DrawingOf(icon.id)), out, QStringLiteral("%1/%2.png").arg(folder).arg(size), saved) &&
+                 ok;
     }
     ok = out.mkpath(QStringLiteral("glyphs")) && ok;
-    ok = Save(Indexed(Render(16, 16, Folder), SixteenColours()), out.filePath(QStringLiteral("glyphs/browse.png"))) && ok;
-    ok = Save(Indexed(Render(16, 16, Key), TwoHundredFiftySixColours()), out.filePath(QStringLiteral("glyphs/key.png"))) &&
-         ok;
-    return ok ? 0 : 1;
+    for (const auto& glyph : pictures::kGlyphs)
+        ok = Save(GlyphImage(glyph.id), out, QStringLiteral("glyphs/%1.png").arg(Text(glyph.name)), saved) && ok;
+    // Written last: the build waits for it, so it stands for every picture.
+    return ok && WriteResourceFile(out, saved) ? 0 : 1;
 }

@@ -1,0 +1,9 @@
+#include "Process.h"
+
+#include <csignal>
+
+namespace platform {
+
+void PrepareProcess() { std::signal(SIGXFSZ, SIG_IGN); }
+
+}  // namespace platform

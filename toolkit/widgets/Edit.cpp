@@ -1,0 +1,26 @@
+#include "Edit.h"
+
+#include "Texts.h"
+
+#include <limits>
+
+namespace toolkit {
+
+Edit::Edit(QWidget* parent) : QLineEdit(parent) { setMaxLength(std::numeric_limits<int>::max()); }
+
+std::string FileNameText::Text() const {
+    const QString current = edit_.text();
+    if (current == shown_)
+        return bytes_;
+    return EncodeFileName(current);
+}
+
+void FileNameText::SetText(std::string text) {
+    QString shown = DecodeFileName(text);
+    if (shown != edit_.text())
+        edit_.setText(shown);
+    shown_ = std::move(shown);
+    bytes_ = std::move(text);
+}
+
+}  // namespace toolkit

@@ -1,0 +1,30 @@
+#pragma once
+
+// The state the cipher engine shares with the main window: two values and
+// four controls. The engine reaches the window only through this; the real
+// window and the headless one both implement it.
+
+#include "ProgressBar.h"
+#include "TextControl.h"
+
+#include <cstdint>
+
+class SharedWindow {
+public:
+    virtual windowstate::TextControl& Edit1() = 0;     // file-name field
+    virtual windowstate::TextControl& RichEdit1() = 0;  // viewer
+    virtual windowstate::TextControl& Label3() = 0;     // status line
+    virtual windowstate::ProgressBar& ProgressBar1() = 0;
+
+protected:
+    ~SharedWindow() = default;
+};
+
+// The main window; set when it is created, before the engine can run.
+extern SharedWindow* Form1;
+
+// Bytes read by the last load into the viewer; -1 after a load that failed.
+extern std::int32_t LoadedSize;
+
+// Zero bytes that fill the last block, as the Encrypt action computed it.
+extern std::int32_t PadCount;
