@@ -195,6 +195,8 @@ void TextCursor::SelectWord(std::int64_t position) {
     SetCursor({word_.second, false}, true);
 }
 
+// From the far end of the first run to the near end of the one reached;
+// within the first run, that run.
 void TextCursor::ExtendByWordsTo(std::int64_t position) {
     const auto [from, to] = WordAround(position);
     if (position < word_.first) {
@@ -202,7 +204,7 @@ void TextCursor::ExtendByWordsTo(std::int64_t position) {
         SetCursor({from, false}, true);
     } else {
         anchor_ = word_.first;
-        SetCursor({std::max(to, word_.second), false}, true);
+        SetCursor({to, false}, true);
     }
 }
 
