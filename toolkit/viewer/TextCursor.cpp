@@ -172,7 +172,7 @@ void TextCursor::SelectAll() {
 std::pair<std::int64_t, std::int64_t> TextCursor::WordAround(std::int64_t position) const {
     const auto* p = reinterpret_cast<const unsigned char*>(lines_.Text().data());
     const std::int64_t size = Size();
-    // At a line's end, the run before it.
+    // At a line break or the text's end, the run before it.
     std::int64_t i = position;
     if (i >= size || IsLineBreak(p[i])) {
         if (i == 0 || IsLineBreak(p[i - 1]))
