@@ -137,8 +137,8 @@ TextCursor::Place TextCursor::LinesAway(std::int64_t lines) const {
     return PlaceAt(target, goalX_);
 }
 
-// Past the run the position is in, unless that is blanks, then past the
-// blanks and line breaks that follow.
+// Past the run the position is in (unless that is blanks or a line break),
+// then past the blanks and line breaks that follow.
 std::int64_t TextCursor::NextWordStart(std::int64_t at) const {
     const auto* p = reinterpret_cast<const unsigned char*>(lines_.Text().data());
     const std::int64_t size = Size();
