@@ -1,4 +1,8 @@
+// The viewer widget, drawn off-screen: that keys, the mouse, scrolling,
+// drawing and Ctrl+C reach the layout and the cursor.
+
 #include "TestFiles.h"
+#include "TextCursor.h"
 #include "Viewer.h"
 #include "WrappedText.h"
 
@@ -11,169 +15,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <set>
 #include <string>
-#include <string_view>
-#include <vector>
+#include <utility>
 
 using namespace testing_support;
 using toolkit::CharacterWidths;
-using toolkit::LineSpan;
+using toolkit::TextCursor;
 using toolkit::Viewer;
 using toolkit::WrappedText;
 
 namespace {
-
-// ---- Where lines start, on a width table of our own ----
-
-CharacterWidths OnePixelEach() {
-    CharacterWidths widths;
-    widths.advance.fill(1);
-    widths.tabStop = 8;
-    return widths;
-}
-
-std::vector<std::string> ShownLines(const WrappedText& lines, std::string_view text) {
-    std::vector<std::string> shown;
-    for (std::int32_t i = 0; i < lines.LineCount(); ++i) {
-        const LineSpan line = lines.Line(i);
-        shown.emplace_back(text.substr(line.start, line.end - line.start));
-    }
-    return shown;
-}
-
-TEST(ViewerLines, WrapAtTheWidthAfterBlanksAndBreakOnlyLongWords) {
-    struct Case {
-        std::string text;
-        std::vector<std::string> lines;
-    };
-    // Ten characters fit on a line.
-    const Case cases[] = {
-        {"", {""}},
-        {"abc", {"abc"}},
-        {"0123456789", {"0123456789"}},
-        {"0123456789a", {"0123456789", "a"}},
-        {std::string(25, 'x'), {std::string(10, 'x'), std::string(10, 'x'), std::string(5, 'x')}},
-        {"aaaa bbbb cccc", {"aaaa bbbb ", "cccc"}},
-        {"aaaa bbbbbb", {"aaaa ", "bbbbbb"}},
-        {"aa bbbbbbbbbbbbbb", {"aa ", "bbbbbbbbbb", "bbbb"}},
-        // A blank that overflows stays at the end of its line, and so does
-        // a line break right after it.
-        {"aaaaaaaaaa bb", {"aaaaaaaaaa ", "bb"}},
-        {"aaaaaaaaaa \nbb", {"aaaaaaaaaa ", "bb"}},
-        {"aaaaaaaaaa  b", {"aaaaaaaaaa ", " b"}},
-        // CR LF, LF and CR each end a line; two breaks make an empty line.
-        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
-        {"a\n", {"a", ""}},
-        {"\n\n", {"", "", ""}},
-        {"\r\r\n", {"", "", ""}},
-        {"a\n\rb", {"a", "", "b"}},
-        // Tabs move to the next multiple of eight.
-        {"\tx", {"\tx"}},
-        {"abcdefghi\tx", {"abcdefghi\t", "x"}},
-        {"ab\tcdefgh", {"ab\t", "cdefgh"}},
-    };
-    const CharacterWidths widths = OnePixelEach();
-    for (const Case& c : cases) {
-        WrappedText lines;
-        lines.Reset(c.text, widths, 10);
-        EXPECT_TRUE(lines.Complete());
-        EXPECT_EQ(ShownLines(lines, c.text), c.lines) << '"' << c.text << '"';
-    }
-}
-
-// The few kept line starts must find every line and every position exactly
-// where one pass from the start finds them, whatever the bytes.
-TEST(ViewerLines, EveryLineAndPositionIsFoundAsASequentialPassFindsIt) {
-    std::mt19937 random(5);
-    CharacterWidths widths;
-    for (auto& advance : widths.advance)
-        advance = static_cast<std::uint16_t>(1 + random() % 12);
-    widths.tabStop = 40;
-    const std::string texts[] = {
-        RandomBytes(200'000, 11),
-        std::string(5'000, '\n') + std::string(3'000, 'w') + "\r\n\r\n",
-        [&] {
-            std::string words;
-            while (words.size() < 100'000)
-                words += std::string(1 + random() % 30, 'k') + (random() % 9 ? " " : "\n");
-            return words;
-        }(),
-    };
-    for (const std::string& text : texts) {
-        WrappedText lines;
-        lines.Reset(text, widths, 300);
-        ASSERT_TRUE(lines.Complete());
-
-        std::vector<LineSpan> walked{lines.Line(0)};
-        while (!lines.IsLast(walked.back()))
-            walked.push_back(lines.Following(walked.back()));
-        ASSERT_EQ(lines.LineCount(), static_cast<std::int32_t>(walked.size()));
-        EXPECT_EQ(walked.front().start, 0);
-        EXPECT_EQ(walked.back().next, static_cast<std::int64_t>(text.size()));
-
-        std::int32_t index = 0;
-        for (std::int64_t position = 0; position <= static_cast<std::int64_t>(text.size()); ++position) {
-            while (!lines.IsLast(walked[index]) && walked[index].next <= position)
-                ++index;
-            ASSERT_EQ(lines.LineOf(position), index) << position;
-        }
-        for (std::int32_t i = 0; i < lines.LineCount(); ++i) {
-            const LineSpan line = lines.Line(i);
-            ASSERT_EQ(line.start, walked[i].start) << i;
-            ASSERT_EQ(line.next, walked[i].next) << i;
-            if (i + 1 < lines.LineCount()) {
-                ASSERT_LT(line.start, line.next) << i;
-                ASSERT_EQ(line.next, walked[i + 1].start) << i;
-            }
-            // Between the shown end and the next line: a line break or nothing.
-            const std::string between = text.substr(line.end, line.next - line.end);
-            ASSERT_TRUE(between.empty() || between == "\n" || between == "\r" || between == "\r\n") << i;
-            ASSERT_EQ(line.hardBreak, !between.empty()) << i;
-            // A line wider than the width holds one character or ends in a blank.
-            const int width = lines.XOf(line, line.end);
-            if (width > 300 && line.end - line.start > 1) {
-                const char last = text[line.end - 1];
-                ASSERT_TRUE(last == ' ' || last == '\t') << i;
-                ASSERT_LE(lines.XOf(line, line.end - 1), 300) << i;
-            }
-        }
-    }
-}
-
-TEST(ViewerLines, ALimitedPassStopsOnceTheLinesOverflowIt) {
-    const CharacterWidths widths = OnePixelEach();
-    const std::string text = "a\nb\nc\nd\ne";
-    const std::pair<std::int32_t, bool> cases[] = {{0, false}, {1, false}, {4, false}, {5, true}, {9, true}};
-    for (const auto& [limit, complete] : cases) {
-        WrappedText lines;
-        lines.Reset(text, widths, 10, limit);
-        EXPECT_EQ(lines.Complete(), complete) << limit;
-        if (complete) {
-            EXPECT_EQ(lines.LineCount(), 5) << limit;
-        }
-    }
-}
-
-TEST(ViewerLines, PositionsAndPixelsWithinALine) {
-    CharacterWidths widths = OnePixelEach();
-    widths.advance['a'] = 4;
-    widths.advance['b'] = 10;
-    const std::string text = "ab\tb";  // a 0-4, b 4-14, tab 14-16, b 16-26
-    WrappedText lines;
-    lines.Reset(text, widths, 100);
-    const LineSpan line = lines.Line(0);
-
-    const std::pair<std::int64_t, int> xs[] = {{0, 0}, {1, 4}, {2, 14}, {3, 16}, {4, 26}};
-    for (const auto& [position, x] : xs)
-        EXPECT_EQ(lines.XOf(line, position), x) << position;
-    // The nearest boundary: the left half of a character is before it.
-    const std::pair<int, std::int64_t> nearest[] = {{-5, 0}, {1, 0}, {2, 1}, {8, 1}, {9, 2}, {15, 3}, {21, 4}, {500, 4}};
-    for (const auto& [x, position] : nearest)
-        EXPECT_EQ(lines.PositionAt(line, x), position) << x;
-}
-
-// ---- The widget ----
 
 class ViewerWidget : public ::testing::Test {
 protected:
@@ -295,45 +149,99 @@ TEST_F(ViewerWidget, DrawsTheTextAndTheSelection) {
     EXPECT_LT(PixelsOtherThan(selected, {base}), PixelsOtherThan(selected, {highlight}));
 }
 
-TEST_F(ViewerWidget, KeysMoveTheCursorAndShiftExtendsTheSelection) {
-    const std::string text = "alpha beta\r\ngamma delta\nepsilon\rzeta";  // lines at 0, 12, 24, 32; size 36
-    using K = Qt::Key;
-    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+// Each key moves the cursor as the model's motion does, and with Shift
+// extends the selection. The lines are short and the font fixed, so the
+// model on a layout of one pixel a character finds the same lines and columns.
+TEST_F(ViewerWidget, EveryKeyMovesTheCursorByItsMotionAndShiftExtends) {
+    std::string text;
+    for (int i = 10; i < 60; ++i)
+        text += "line " + std::to_string(i) + " alpha beta\n";
+    const auto lineLength = static_cast<std::int64_t>(text.find('\n') + 1);
+    const std::int64_t start = 20 * lineLength + 10;  // within "alpha"
+    viewer.SetText(text);
+
+    CharacterWidths widths;
+    widths.advance.fill(1);
+    WrappedText lines;
+    lines.Reset(text, widths, 1000);
+    TextCursor model(lines);
+
+    using M = TextCursor::Motion;
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
-    struct Step {
-        K key;
+    struct Key {
+        const char* name;
+        Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        int times;
+        M motion;
     };
-    struct Case {
-        std::vector<Step> steps;
-        std::int64_t from, to, cursor;
+    const Key keys[] = {
+        {"Right", Qt::Key_Right, {}, M::NextCharacter},
+        {"Left", Qt::Key_Left, {}, M::PreviousCharacter},
+        {"Ctrl+Right", Qt::Key_Right, ctrl, M::NextWord},
+        {"Ctrl+Left", Qt::Key_Left, ctrl, M::PreviousWord},
+        {"Down", Qt::Key_Down, {}, M::NextLine},
+        {"Up", Qt::Key_Up, {}, M::PreviousLine},
+        {"PageDown", Qt::Key_PageDown, {}, M::NextPage},
+        {"PageUp", Qt::Key_PageUp, {}, M::PreviousPage},
+        {"Home", Qt::Key_Home, {}, M::StartOfLine},
+        {"End", Qt::Key_End, {}, M::EndOfLine},
+        {"Ctrl+Home", Qt::Key_Home, ctrl, M::StartOfText},
+        {"Ctrl+End", Qt::Key_End, ctrl, M::EndOfText},
     };
-    const Case cases[] = {
-        {{{K::Key_Right, shift, 3}}, 0, 3, 3},
-        {{{K::Key_End, {}, 1}, {K::Key_Right, shift, 1}}, 10, 12, 12},  // CR LF is one step
-        {{{K::Key_Down, {}, 1}, {K::Key_Left, shift, 1}}, 10, 12, 10},
-        {{{K::Key_Right, {}, 2}, {K::Key_Down, shift, 2}}, 2, 26, 26},  // the column is kept
-        {{{K::Key_Down, {}, 2}, {K::Key_End, {}, 1}, {K::Key_Up, shift, 1}}, 19, 31, 19},
-        {{{K::Key_End, shift, 1}}, 0, 10, 10},
-        {{{K::Key_End, ctrl | shift, 1}}, 0, 36, 36},
-        {{{K::Key_End, ctrl, 1}, {K::Key_Home, shift, 1}}, 32, 36, 32},
-        {{{K::Key_Right, ctrl | shift, 1}}, 0, 6, 6},
-        {{{K::Key_End, ctrl, 1}, {K::Key_Left, ctrl | shift, 1}}, 32, 36, 32},
-        {{{K::Key_Right, shift, 3}, {K::Key_Left, {}, 1}}, 0, 0, 0},  // an arrow ends the selection at its side
-        {{{K::Key_Right, shift, 3}, {K::Key_Right, {}, 1}}, 3, 3, 3},
-        {{{K::Key_Down, {}, 9}}, 36, 36, 36},  // below the last line: the end
-        {{{K::Key_Up, shift, 1}}, 0, 0, 0},
-        {{{K::Key_Down, {}, 1}, {K::Key_A, ctrl, 1}}, 0, 36, 36},
-    };
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        viewer.SetText(std::string());
-        viewer.SetText(text);
-        for (const Step& step : cases[i].steps)
-            Press(step.key, step.modifiers, step.times);
-        EXPECT_EQ(Selection(), std::make_pair(cases[i].from, cases[i].to)) << "case " << i;
-        EXPECT_EQ(viewer.CursorPosition(), cases[i].cursor) << "case " << i;
+    std::set<std::int64_t> reached;
+    for (const Key& key : keys) {
+        for (const bool shift : {false, true}) {
+            viewer.verticalScrollBar()->setValue(15);
+            Click(At(start));
+            ASSERT_EQ(viewer.CursorPosition(), start);
+            Press(key.key, key.modifiers | (shift ? Qt::ShiftModifier : Qt::NoModifier));
+
+            model.SetCursor({start, false}, false);
+            model.Move(key.motion, shift, viewer.VisibleLineCount());
+            reached.insert(model.Position());
+            EXPECT_EQ(Selection(), std::make_pair(model.SelectionStart(), model.SelectionEnd()))
+                << (shift ? "Shift+" : "") << key.name;
+            EXPECT_EQ(viewer.CursorPosition(), model.Position()) << (shift ? "Shift+" : "") << key.name;
+        }
     }
+    // Every motion goes elsewhere from the start, so no key can stand in for another.
+    EXPECT_EQ(reached.size(), std::size(keys));
+}
+
+// The cursor shows where it is: at the end of a wrapped line after End,
+// not at the start of the next line, which is the same position.
+TEST_F(ViewerWidget, DrawsTheCursorAtItsPlace) {
+    viewer.SetText(std::string(1000, 'x'));
+    const auto columns = static_cast<std::int64_t>(viewer.LineText(0).size());
+    // What focus adds to the picture: the cursor alone.
+    auto drawnCursor = [&] {
+        const QImage focused = viewer.viewport()->grab().toImage();
+        viewer.clearFocus();
+        const QImage unfocused = viewer.viewport()->grab().toImage();
+        viewer.setFocus();
+        QRect drawn;
+        for (int y = 0; y < focused.height(); ++y)
+            for (int x = 0; x < focused.width(); ++x)
+                if (focused.pixel(x, y) != unfocused.pixel(x, y))
+                    drawn |= QRect(x, y, 1, 1);
+        return drawn;
+    };
+    const int advance = viewer.PositionRect(1).left() - viewer.PositionRect(0).left();
+    const QRect lineEnd = viewer.PositionRect(columns - 1).translated(advance, 0);
+    const std::pair<Qt::Key, QRect> steps[] = {
+        {Qt::Key_End, lineEnd},
+        {Qt::Key_Home, viewer.PositionRect(0)},
+        {Qt::Key_Down, viewer.PositionRect(columns)},
+        {Qt::Key_End, viewer.PositionRect(2 * columns - 1).translated(advance, 0)},
+    };
+    for (const auto& [key, expected] : steps) {
+        Press(key);
+        const QRect drawn = drawnCursor();
+        EXPECT_TRUE(drawn.isValid() && expected.contains(drawn)) << key;
+        EXPECT_GE(drawn.height(), expected.height() / 2) << key;
+    }
+    EXPECT_EQ(lineEnd.top(), viewer.PositionRect(0).top());
+    EXPECT_GT(lineEnd.left(), viewer.viewport()->width() / 2);
 }
 
 TEST_F(ViewerWidget, CtrlCCopiesTheSelectionAsLatin1Text) {
@@ -342,8 +250,9 @@ TEST_F(ViewerWidget, CtrlCCopiesTheSelectionAsLatin1Text) {
         bytes += static_cast<char>(code);
     viewer.SetText(bytes);
 
+    QApplication::clipboard()->setText("kept");
     Press(Qt::Key_C, Qt::ControlModifier);  // nothing selected: nothing copied
-    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept");
 
     Press(Qt::Key_Right, Qt::ShiftModifier, 3);
     Press(Qt::Key_C, Qt::ControlModifier);

@@ -32,27 +32,27 @@ constexpr bool IsBlank(unsigned char c) { return c == ' ' || c == '\t'; }
 // Codes without a picture of their own in Latin-1.
 constexpr bool IsControl(unsigned char c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
-// Letters and digits of Latin-1, and the underscore, make up words.
-constexpr bool IsWordCharacter(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == 0xAA ||
-           c == 0xB5 || c == 0xBA || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
-}
-
-// What a double click selects a run of: words, blanks, or other signs. A
-// table, since a run may be as long as the whole text.
-enum class CharacterClass : std::uint8_t { Word, Blank, Break, Other };
-constexpr std::array<CharacterClass, 256> kClasses = [] {
-    std::array<CharacterClass, 256> classes{};
-    for (int code = 0; code < 256; ++code) {
-        const auto c = static_cast<unsigned char>(code);
-        classes[code] = IsWordCharacter(c) ? CharacterClass::Word
-                        : IsBlank(c)       ? CharacterClass::Blank
-                        : IsLineBreak(c)   ? CharacterClass::Break
-                                           : CharacterClass::Other;
-    }
-    return classes;
-}();
-CharacterClass ClassOf(unsigned char c) { return kClasses[c]; }
+// The keys of each motion: one moves the cursor, the other extends the selection.
+struct KeyBinding {
+    QKeySequence::StandardKey move;
+    QKeySequence::StandardKey select;
+    TextCursor::Motion motion;
+};
+using M = TextCursor::Motion;
+constexpr KeyBinding kKeyBindings[] = {
+    {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, M::NextCharacter},
+    {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, M::PreviousCharacter},
+    {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, M::NextWord},
+    {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, M::PreviousWord},
+    {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, M::NextLine},
+    {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, M::PreviousLine},
+    {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, M::NextPage},
+    {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, M::PreviousPage},
+    {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, M::StartOfLine},
+    {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, M::EndOfLine},
+    {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, M::StartOfText},
+    {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, M::EndOfText},
+};
 
 }  // namespace
 
@@ -76,9 +76,7 @@ void Viewer::SetText(std::string text) {
         throw std::length_error("The text is too large for the viewer");
     // The old text goes before the new one is laid out over it.
     text_ = std::move(text);
-    anchor_ = cursor_ = 0;
-    cursorAtLineEnd_ = false;
-    goalX_ = -1;
+    cursor_.Reset();
     dragging_ = selectingWords_ = false;
     autoScroll_.stop();
     horizontalScrollBar()->setValue(0);
@@ -223,46 +221,72 @@ void Viewer::paintEvent(QPaintEvent* event) {
     }
 
     if (hasFocus())
-        painter.fillRect(RectOf({cursor_, cursorAtLineEnd_}), palette().color(QPalette::Text));
+        painter.fillRect(RectOf(cursor_.CursorPlace()), palette().color(QPalette::Text));
 }
 
 QRect Viewer::PositionRect(std::int64_t position) const {
-    return RectOf({std::clamp<std::int64_t>(position, 0, Size()), false});
+    return RectOf({std::clamp<std::int64_t>(position, 0, static_cast<std::int64_t>(text_.size())), false});
 }
 
 QRect Viewer::RectOf(Place place) const {
-    const std::int32_t line = LineOf(place);
-    const int x = kMargin - horizontalScrollBar()->value() + lines_.XOf(lines_.Line(line), place.position);
+    const TextCursor::Point point = cursor_.PointOf(place);
+    const int x = kMargin - horizontalScrollBar()->value() + point.x;
     // Far from the view the place is only above or below it.
-    const std::int64_t y = (std::int64_t{line} - FirstVisibleLine()) * lineHeight_;
+    const std::int64_t y = (std::int64_t{point.line} - FirstVisibleLine()) * lineHeight_;
     return QRect(x, static_cast<int>(std::clamp<std::int64_t>(y, INT_MIN / 2, INT_MAX / 2)), 1, lineHeight_);
 }
 
-// One line: the selection's background, then the glyphs of the characters
-// that fall within the viewport, selected ones in their own colour.
+// One line's glyphs within the viewport, plain and selected apart, and the
+// selection's extent along the line.
+struct Viewer::LineGlyphs {
+    QList<quint32> glyphs[2];
+    QList<QPointF> positions[2];
+    int selectionLeft = -1;
+    int selectionRight = -1;
+};
+
+// The selection's background, then the glyphs, selected ones in their own colour.
 void Viewer::PaintLine(QPainter& painter, const LineSpan& line, int left, int top) {
+    const LineGlyphs shown = LayOutGlyphs(line, left, top);
+    if (shown.selectionLeft >= 0)
+        painter.fillRect(QRect(left + shown.selectionLeft, top, shown.selectionRight - shown.selectionLeft, lineHeight_),
+                         palette().color(QPalette::Highlight));
+
+    if (!font_.isValid())
+        return;
+    const QColor colours[2] = {palette().color(QPalette::Text), palette().color(QPalette::HighlightedText)};
+    for (int selected = 0; selected < 2; ++selected) {
+        if (shown.glyphs[selected].isEmpty())
+            continue;
+        QGlyphRun run;
+        run.setRawFont(font_);
+        run.setGlyphIndexes(shown.glyphs[selected]);
+        run.setPositions(shown.positions[selected]);
+        painter.setPen(colours[selected]);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+}
+
+Viewer::LineGlyphs Viewer::LayOutGlyphs(const LineSpan& line, int left, int top) const {
     const auto* p = reinterpret_cast<const unsigned char*>(text_.data());
     const std::int64_t selectedFrom = std::max(SelectionStart(), line.start);
     const std::int64_t selectedTo = std::min(SelectionEnd(), line.end);
     const int right = viewport()->width();
     const int baseline = top + ascent_;
 
-    QList<quint32> glyphs[2];
-    QList<QPointF> positions[2];
-    int selectionLeft = -1;
-    int selectionRight = -1;
+    LineGlyphs shown;
     int x = 0;
     for (std::int64_t i = line.start; i < line.end; ++i) {
         const unsigned char c = p[i];
         const int advance = lines_.Advance(c, x);
         const bool selected = i >= selectedFrom && i < selectedTo;
-        if (selected && selectionLeft < 0)
-            selectionLeft = x;
+        if (selected && shown.selectionLeft < 0)
+            shown.selectionLeft = x;
         if (selected)
-            selectionRight = x + advance;
+            shown.selectionRight = x + advance;
         if (!IsBlank(c) && left + x + advance > 0 && left + x < right) {
-            glyphs[selected].append(glyphs_[c]);
-            positions[selected].append(QPointF(left + x, baseline));
+            shown.glyphs[selected].append(glyphs_[c]);
+            shown.positions[selected].append(QPointF(left + x, baseline));
         }
         x += advance;
         if (left + x >= right)
@@ -270,27 +294,11 @@ void Viewer::PaintLine(QPainter& painter, const LineSpan& line, int left, int to
     }
     // A selected line break shows as a blank's width after the line.
     if (line.hardBreak && SelectionStart() <= line.end && SelectionEnd() > line.end) {
-        if (selectionLeft < 0)
-            selectionLeft = x;
-        selectionRight = x + widths_.advance[' '];
+        if (shown.selectionLeft < 0)
+            shown.selectionLeft = x;
+        shown.selectionRight = x + widths_.advance[' '];
     }
-    if (selectionLeft >= 0)
-        painter.fillRect(QRect(left + selectionLeft, top, selectionRight - selectionLeft, lineHeight_),
-                         palette().color(QPalette::Highlight));
-
-    if (!font_.isValid())
-        return;
-    const QColor colours[2] = {palette().color(QPalette::Text), palette().color(QPalette::HighlightedText)};
-    for (int selected = 0; selected < 2; ++selected) {
-        if (glyphs[selected].isEmpty())
-            continue;
-        QGlyphRun run;
-        run.setRawFont(font_);
-        run.setGlyphIndexes(glyphs[selected]);
-        run.setPositions(positions[selected]);
-        painter.setPen(colours[selected]);
-        painter.drawGlyphRun(QPointF(0, 0), run);
-    }
+    return shown;
 }
 
 void Viewer::focusInEvent(QFocusEvent* event) {
@@ -305,125 +313,46 @@ void Viewer::focusOutEvent(QFocusEvent* event) {
 
 // ---- The cursor and the selection ----
 
-std::int32_t Viewer::LineOf(Place place) const {
-    const std::int32_t line = lines_.LineOf(place.position);
-    if (place.atLineEnd && line > 0) {
-        const LineSpan before = lines_.Line(line - 1);
-        if (!before.hardBreak && before.next == place.position)
-            return line - 1;
-    }
-    return line;
-}
-
-std::int32_t Viewer::CursorLine() const { return LineOf({cursor_, cursorAtLineEnd_}); }
-
 Viewer::Place Viewer::PlaceAt(QPoint point) const {
     const int row = static_cast<int>(std::floor(static_cast<double>(point.y()) / lineHeight_));
-    const std::int64_t index = std::clamp<std::int64_t>(std::int64_t{FirstVisibleLine()} + row, 0, LineCount() - 1);
-    const LineSpan line = lines_.Line(static_cast<std::int32_t>(index));
-    const std::int64_t position = lines_.PositionAt(line, point.x() - kMargin + horizontalScrollBar()->value());
-    return {position, position == line.end && !line.hardBreak && !lines_.IsLast(line)};
-}
-
-Viewer::Place Viewer::Moved(Motion motion) const {
-    const auto* p = reinterpret_cast<const unsigned char*>(text_.data());
-    const std::int64_t size = Size();
-    std::int64_t at = cursor_;
-    switch (motion) {
-    case Motion::NextCharacter:
-        if (at < size)
-            at += (p[at] == '\r' && at + 1 < size && p[at + 1] == '\n') ? 2 : 1;
-        return {at, false};
-    case Motion::PreviousCharacter:
-        if (at > 0)
-            at -= (p[at - 1] == '\n' && at >= 2 && p[at - 2] == '\r') ? 2 : 1;
-        return {at, false};
-    case Motion::NextWord: {
-        if (at < size && ClassOf(p[at]) != CharacterClass::Blank && ClassOf(p[at]) != CharacterClass::Break)
-            at = WordAround(at).second;
-        while (at < size && (IsBlank(p[at]) || IsLineBreak(p[at])))
-            ++at;
-        return {at, false};
-    }
-    case Motion::PreviousWord:
-        while (at > 0 && (IsBlank(p[at - 1]) || IsLineBreak(p[at - 1])))
-            --at;
-        if (at > 0)
-            at = WordAround(at - 1).first;
-        return {at, false};
-    case Motion::StartOfLine:
-        return {lines_.Line(CursorLine()).start, false};
-    case Motion::EndOfLine: {
-        const LineSpan line = lines_.Line(CursorLine());
-        return {line.end, !line.hardBreak && !lines_.IsLast(line)};
-    }
-    case Motion::StartOfText:
-        return {0, false};
-    case Motion::EndOfText:
-        return {size, false};
-    case Motion::NextLine:
-    case Motion::PreviousLine:
-    case Motion::NextPage:
-    case Motion::PreviousPage: {
-        const std::int32_t step =
-            (motion == Motion::NextLine || motion == Motion::PreviousLine) ? 1 : VisibleLineCount();
-        const bool down = motion == Motion::NextLine || motion == Motion::NextPage;
-        const std::int32_t from = CursorLine();
-        const std::int64_t target = std::int64_t{from} + (down ? step : -step);
-        // Past the first or the last line the cursor goes to the text's end.
-        if (target < 0)
-            return {0, false};
-        if (target >= LineCount())
-            return {size, false};
-        const LineSpan line = lines_.Line(static_cast<std::int32_t>(target));
-        const std::int64_t position = lines_.PositionAt(line, goalX_);
-        return {position, position == line.end && !line.hardBreak && !lines_.IsLast(line)};
-    }
-    }
-    return {at, false};
+    return cursor_.PlaceAt(std::int64_t{FirstVisibleLine()} + row, point.x() - kMargin + horizontalScrollBar()->value());
 }
 
 void Viewer::MoveCursor(Motion motion, bool extend) {
-    // Without Shift, a left or right arrow first ends a selection at its side.
-    if (!extend && anchor_ != cursor_ && (motion == Motion::NextCharacter || motion == Motion::PreviousCharacter)) {
-        SetCursor({motion == Motion::NextCharacter ? SelectionEnd() : SelectionStart(), false}, false);
-        return;
-    }
     const bool page = motion == Motion::NextPage || motion == Motion::PreviousPage;
-    const bool vertical = page || motion == Motion::NextLine || motion == Motion::PreviousLine;
-    if (vertical && goalX_ < 0)
-        goalX_ = lines_.XOf(lines_.Line(CursorLine()), cursor_);
-    const int goal = goalX_;
-
-    const Place place = Moved(motion);
+    const std::int32_t before = page ? cursor_.CursorLine() : 0;
+    cursor_.Move(motion, extend, VisibleLineCount());
     // A page moves the view as far as the cursor.
     if (page)
-        verticalScrollBar()->setValue(FirstVisibleLine() + LineOf(place) - CursorLine());
-    SetCursor(place, extend);
-    if (vertical)
-        goalX_ = goal;
+        verticalScrollBar()->setValue(FirstVisibleLine() + cursor_.CursorLine() - before);
+    ShowCursor();
 }
 
-void Viewer::SetCursor(Place place, bool extend) {
-    cursor_ = std::clamp<std::int64_t>(place.position, 0, Size());
-    cursorAtLineEnd_ = place.atLineEnd;
-    if (!extend)
-        anchor_ = cursor_;
-    goalX_ = -1;
+void Viewer::ExtendSelectionTo(QPoint point) {
+    const Place place = PlaceAt(point);
+    if (selectingWords_)
+        cursor_.ExtendByWordsTo(place.position);
+    else
+        cursor_.SetCursor(place, true);
+    ShowCursor();
+}
+
+// After the cursor moved: into view, and drawn where it went.
+void Viewer::ShowCursor() {
     EnsureCursorVisible();
     viewport()->update();
 }
 
 void Viewer::EnsureCursorVisible() {
-    const std::int32_t line = CursorLine();
+    const TextCursor::Point cursor = cursor_.PointOf(cursor_.CursorPlace());
     const std::int32_t first = FirstVisibleLine();
     const std::int32_t visible = VisibleLineCount();
-    if (line < first)
-        verticalScrollBar()->setValue(line);
-    else if (line >= first + visible)
-        verticalScrollBar()->setValue(line - visible + 1);
+    if (cursor.line < first)
+        verticalScrollBar()->setValue(cursor.line);
+    else if (cursor.line >= first + visible)
+        verticalScrollBar()->setValue(cursor.line - visible + 1);
 
-    const int x = lines_.XOf(lines_.Line(line), cursor_) + kMargin;
+    const int x = cursor.x + kMargin;
     QScrollBar* horizontal = horizontalScrollBar();
     if (x < horizontal->value())
         horizontal->setValue(x - kMargin);
@@ -431,30 +360,8 @@ void Viewer::EnsureCursorVisible() {
         horizontal->setValue(x - viewport()->width() + 1);
 }
 
-std::pair<std::int64_t, std::int64_t> Viewer::WordAround(std::int64_t position) const {
-    const auto* p = reinterpret_cast<const unsigned char*>(text_.data());
-    const std::int64_t size = Size();
-    std::int64_t i = position;
-    if (i >= size || IsLineBreak(p[i])) {
-        if (i == 0 || IsLineBreak(p[i - 1]))
-            return {position, position};
-        --i;
-    }
-    const CharacterClass kind = ClassOf(p[i]);
-    std::int64_t from = i;
-    std::int64_t to = i + 1;
-    while (from > 0 && ClassOf(p[from - 1]) == kind)
-        --from;
-    while (to < size && ClassOf(p[to]) == kind)
-        ++to;
-    return {from, to};
-}
-
 void Viewer::SelectAll() {
-    anchor_ = 0;
-    cursor_ = Size();
-    cursorAtLineEnd_ = false;
-    goalX_ = -1;
+    cursor_.SelectAll();
     viewport()->update();
 }
 
@@ -464,7 +371,7 @@ QString Viewer::SelectedText() const {
 }
 
 void Viewer::CopySelection() const {
-    if (anchor_ != cursor_)
+    if (cursor_.HasSelection())
         QApplication::clipboard()->setText(SelectedText());
 }
 
@@ -479,26 +386,7 @@ void Viewer::keyPressEvent(QKeyEvent* event) {
         SelectAll();
         return;
     }
-    struct Key {
-        QKeySequence::StandardKey move;
-        QKeySequence::StandardKey select;
-        Motion motion;
-    };
-    static constexpr Key kKeys[] = {
-        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, Motion::NextCharacter},
-        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, Motion::PreviousCharacter},
-        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, Motion::NextWord},
-        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, Motion::PreviousWord},
-        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, Motion::NextLine},
-        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, Motion::PreviousLine},
-        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, Motion::NextPage},
-        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, Motion::PreviousPage},
-        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, Motion::StartOfLine},
-        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, Motion::EndOfLine},
-        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, Motion::StartOfText},
-        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, Motion::EndOfText},
-    };
-    for (const Key& key : kKeys) {
+    for (const KeyBinding& key : kKeyBindings) {
         if (event->matches(key.move) || event->matches(key.select)) {
             MoveCursor(key.motion, event->matches(key.select));
             return;
@@ -513,7 +401,8 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
     dragging_ = true;
     selectingWords_ = false;
     lastMouse_ = event->position().toPoint();
-    SetCursor(PlaceAt(lastMouse_), event->modifiers() & Qt::ShiftModifier);
+    cursor_.SetCursor(PlaceAt(lastMouse_), event->modifiers() & Qt::ShiftModifier);
+    ShowCursor();
 }
 
 void Viewer::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -522,9 +411,8 @@ void Viewer::mouseDoubleClickEvent(QMouseEvent* event) {
     dragging_ = true;
     selectingWords_ = true;
     lastMouse_ = event->position().toPoint();
-    wordSelected_ = WordAround(PlaceAt(lastMouse_).position);
-    anchor_ = wordSelected_.first;
-    SetCursor({wordSelected_.second, false}, true);
+    cursor_.SelectWord(PlaceAt(lastMouse_).position);
+    ShowCursor();
 }
 
 void Viewer::mouseMoveEvent(QMouseEvent* event) {
@@ -555,23 +443,6 @@ void Viewer::timerEvent(QTimerEvent* event) {
     // The cursor goes to the line under the mouse, beyond the view, and the
     // view follows it: the farther the mouse, the faster.
     ExtendSelectionTo(lastMouse_);
-}
-
-void Viewer::ExtendSelectionTo(QPoint point) {
-    const Place place = PlaceAt(point);
-    if (!selectingWords_) {
-        SetCursor(place, true);
-        return;
-    }
-    // After a double click the selection grows by whole words.
-    const auto [from, to] = WordAround(place.position);
-    if (place.position < wordSelected_.first) {
-        anchor_ = wordSelected_.second;
-        SetCursor({from, false}, true);
-    } else {
-        anchor_ = wordSelected_.first;
-        SetCursor({std::max(to, wordSelected_.second), false}, true);
-    }
 }
 
 }  // namespace toolkit

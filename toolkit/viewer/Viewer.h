@@ -10,17 +10,16 @@
 // The user selects with the mouse and the keyboard and copies with Ctrl+C.
 
 #include "TextControl.h"
+#include "TextCursor.h"
 #include "WrappedText.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QRawFont>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
-#include <utility>
 
 namespace toolkit {
 
@@ -47,9 +46,9 @@ public:
 
     // The selection, as positions between characters (0 to the text's size);
     // the cursor is the end that moves.
-    std::int64_t SelectionStart() const { return std::min(anchor_, cursor_); }
-    std::int64_t SelectionEnd() const { return std::max(anchor_, cursor_); }
-    std::int64_t CursorPosition() const { return cursor_; }
+    std::int64_t SelectionStart() const { return cursor_.SelectionStart(); }
+    std::int64_t SelectionEnd() const { return cursor_.SelectionEnd(); }
+    std::int64_t CursorPosition() const { return cursor_.Position(); }
     QString SelectedText() const;
     void SelectAll();
     void CopySelection() const;
@@ -69,50 +68,29 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    enum class Motion {
-        NextCharacter,
-        PreviousCharacter,
-        NextWord,
-        PreviousWord,
-        NextLine,
-        PreviousLine,
-        NextPage,
-        PreviousPage,
-        StartOfLine,
-        EndOfLine,
-        StartOfText,
-        EndOfText,
-    };
+    using Place = TextCursor::Place;
+    using Motion = TextCursor::Motion;
 
-    // A place in the text and the line it shows on: a position where a line
-    // wraps is both the end of one line and the start of the next.
-    struct Place {
-        std::int64_t position = 0;
-        bool atLineEnd = false;
-    };
-
-    std::int64_t Size() const { return static_cast<std::int64_t>(text_.size()); }
     void MeasureFont();
     int WrapWidth(int viewportWidth) const;
     void Relayout(std::int64_t keepInView);
     void UpdateScrollBars();
     std::int64_t TopPosition() const;
 
+    struct LineGlyphs;
+    LineGlyphs LayOutGlyphs(const LineSpan& line, int left, int top) const;
     void PaintLine(QPainter& painter, const LineSpan& line, int left, int top);
-
-    std::int32_t LineOf(Place place) const;
     QRect RectOf(Place place) const;
-    std::int32_t CursorLine() const;
+
     Place PlaceAt(QPoint point) const;
-    Place Moved(Motion motion) const;
     void MoveCursor(Motion motion, bool extend);
-    void SetCursor(Place place, bool extend);
     void ExtendSelectionTo(QPoint point);
+    void ShowCursor();
     void EnsureCursorVisible();
-    std::pair<std::int64_t, std::int64_t> WordAround(std::int64_t position) const;
 
     std::string text_;
     WrappedText lines_;
+    TextCursor cursor_{lines_};
     CharacterWidths widths_;
     std::array<quint32, 256> glyphs_{};
     QRawFont font_;
@@ -123,14 +101,9 @@ private:
     QSize layoutArea_;
     bool relayingOut_ = false;
 
-    std::int64_t anchor_ = 0;
-    std::int64_t cursor_ = 0;
-    bool cursorAtLineEnd_ = false;
-    int goalX_ = -1;  // kept while the cursor moves up and down
-
+    // The left button's drag; after a double click it selects whole words.
     bool dragging_ = false;
     bool selectingWords_ = false;
-    std::pair<std::int64_t, std::int64_t> wordSelected_;
     QPoint lastMouse_;
     QBasicTimer autoScroll_;
 };

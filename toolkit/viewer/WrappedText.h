@@ -44,6 +44,7 @@ public:
     void Reset(std::string_view text, const CharacterWidths& widths, int width,
                std::int32_t lineLimit = INT32_MAX);
 
+    std::string_view Text() const { return text_; }
     bool Complete() const { return complete_; }
     std::int32_t LineCount() const { return lineCount_; }
     int Width() const { return width_; }
