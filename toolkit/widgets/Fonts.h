@@ -1,9 +1,9 @@
 #pragma once
 
-// The layouts name their fonts as another desktop knows them: "MS Sans
-// Serif" for the windows and "Comic Sans MS" for the captions. Neither is
-// installed here, so each is drawn in a stand-in whose captions, measured at
-// the sizes the layouts use, take about the room the layouts give them.
+// The layouts name Windows fonts: "MS Sans Serif" for the windows and
+// "Comic Sans MS" for the captions. Neither is installed here, so each is
+// drawn in a stand-in whose captions, measured at the sizes the layouts use,
+// take about the room the layouts give them.
 
 #include <QFont>
 

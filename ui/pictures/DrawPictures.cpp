@@ -175,8 +175,8 @@ QImage Indexed(const QImage& drawn, QList<QRgb> palette) {
 }
 
 // The Browse glyph has 4 bits per pixel: the sixteen colours of the 4-bit
-// VGA palette (the eight dark ones, then light grey, dark grey and the six
-// bright ones) less white: its entry is the transparent one, which shows the
+// VGA palette (black, six dark colours, light and dark grey, six bright
+// colours) less white, whose entry is the transparent one that shows the
 // button behind the glyph.
 QList<QRgb> SixteenColours() {
     QList<QRgb> colours;
