@@ -3,7 +3,9 @@
 #   scripts/install-deps.sh [more packages]   also those named, e.g. for fuzzing
 set -euo pipefail
 
-packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev libgtest-dev fonts-comic-neue "$@")
+# The fonts drawn in place of the ones the layouts name (toolkit/widgets/Fonts.cpp).
+fonts=(fonts-dejavu-extra fonts-comic-neue)
+packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev libgtest-dev "${fonts[@]}" "$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,5 +1,8 @@
 #include "Captions.h"
+#include "Drawing.h"
 #include "Exceptions.h"
+#include "Image.h"
+#include "Pictures.h"
 #include "ProgressView.h"
 #include "TestFiles.h"
 #include "UnitAlgorithm.h"
@@ -9,6 +12,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <map>
+
 using namespace testing_support;
 
 namespace {
@@ -16,6 +21,25 @@ namespace {
 class MainWindow : public WindowFixture {
 protected:
     windowstate::ProgressBar& Bar() { return form->ProgressBar1(); }
+    QTabWidget* Pages() { return Control<QTabWidget>("PageControl1"); }
+    QRect Place(const char* name) { return PlaceIn(*form, *Control(name)); }
+
+    // The controls a layout names, each with the named controls that stand
+    // directly on it; Qt's own parts of a control are left out.
+    std::map<QWidget*, std::vector<QWidget*>> NamedControlsByParent() {
+        std::map<QWidget*, std::vector<QWidget*>> byParent;
+        for (QWidget* control : form->findChildren<QWidget*>()) {
+            const QString name = control->objectName();
+            if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+                continue;
+            QWidget* parent = control->parentWidget();
+            while (parent != form && parent->objectName().startsWith(QLatin1String("qt_")))
+                parent = parent->parentWidget();
+            byParent[parent].push_back(control);
+        }
+        return byParent;
+    }
+
     TempDir dir;
 };
 
@@ -45,6 +69,12 @@ TEST_F(MainWindow, StartsAsTheUserFirstSeesIt) {
     EXPECT_EQ(Bar().Max(), 100);
     EXPECT_EQ(Bar().Position(), 0);
     EXPECT_FALSE(about->isVisible());
+
+    // As drawn: the key panel holds no page, the status line nothing.
+    const QImage drawn = Drawn(*form);
+    EXPECT_TRUE(Plain(drawn, Place("Panel10").adjusted(2, 2, -2, -2)));
+    const QRect status = Place("Panel3").adjusted(2, 2, -2, -2);
+    EXPECT_TRUE(Plain(drawn, status.adjusted(0, 0, Place("ProgressBar1").left() - status.right() - 1, 0)));
 }
 
 TEST_F(MainWindow, CaptionsAndHintsReadAsDesigned) {
@@ -83,9 +113,132 @@ TEST_F(MainWindow, CaptionsAndHintsReadAsDesigned) {
     }
 
     // The keys never show in clear; the initial vector does.
-    EXPECT_EQ(Control<QLineEdit>("Edit2")->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(Control<QLineEdit>("Edit3")->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(Control<QLineEdit>("Edit5")->echoMode(), QLineEdit::Normal);
+    Click("Image3");
+    const std::pair<const char*, int> fields[] = {{"Edit2", 0}, {"Edit5", 0}, {"Edit3", 1}};
+    for (const auto& [name, page] : fields) {
+        Pages()->setCurrentIndex(page);
+        auto* field = Control<QLineEdit>(name);
+        QTest::keyClicks(field, "secretkey");
+        EXPECT_EQ(field->text(), "secretkey") << name;
+        const QString shown = field->displayText();
+        EXPECT_EQ(shown.size(), 9) << name;
+        if (field == Control("Edit5")) {
+            EXPECT_EQ(shown, "secretkey");
+        } else {
+            for (QChar letter : QStringLiteral("secretky"))
+                EXPECT_FALSE(shown.contains(letter)) << name << " shows " << shown.toStdString();
+        }
+    }
+}
+
+TEST_F(MainWindow, DrawsEachPictureWhereItsControlStands) {
+    using pictures::Icon;
+    struct Step {
+        const char* click;  // none: as the window starts
+        int page;
+        std::vector<std::pair<const char*, Icon>> shown;
+    };
+    const Step steps[] = {
+        {nullptr,
+         0,
+         {{"Image5", Icon::Program},
+          {"Image1", Icon::About},
+          {"Image2", Icon::Ecb},
+          {"Image3", Icon::Cbc},
+          {"Image9", Icon::Info},
+          {"Image4", Icon::Exit},
+          {"Image6", Icon::About}}},
+        {"Image2", 0, {{"Image7", Icon::Ecb}, {"Image10", Icon::Info}}},
+        {"Image3", 1, {{"Image8", Icon::Cbc}, {"Image11", Icon::Info}}},
+        {"Image1", 0, {{"Image6", Icon::About}}},
+    };
+    for (const Step& step : steps) {
+        if (step.click)
+            Click(step.click);
+        Pages()->setCurrentIndex(step.page);
+        const QImage drawn = Drawn(*form);
+        for (const auto& [name, icon] : step.shown) {
+            SCOPED_TRACE(std::string(step.click ? step.click : "start") + ": " + name);
+            // Unstretched from the control's top-left corner, over its
+            // parent's colour, which shows just past the icon.
+            const QRect place = Place(name);
+            const QRect square(place.topLeft(), QSize(toolkit::Image::kIconSize, toolkit::Image::kIconSize));
+            const QColor behind = drawn.pixel(square.bottomRight() + QPoint(1, 1));
+            EXPECT_LE(Difference(drawn.copy(square), IconOver(pictures::IconOf(icon), behind)), 2);
+        }
+    }
+}
+
+TEST_F(MainWindow, StatusTextsStandWholeLeftOfTheProgressBar) {
+    auto* status = Control<toolkit::Label>("Label3");
+    const QRect bar = Place("ProgressBar1");
+    for (const char* text : {"Finished Encrypted", "Finished Decrypted", "1000000 Bytes read"}) {
+        SCOPED_TRACE(text);
+        form->Label3().SetText(text);
+        const QRect line = Place("Label3");
+        EXPECT_LT(line.right(), bar.left());
+
+        // Measured in the font the window draws it in.
+        const int inkEnd = line.left() + InkWidth(QString::fromLatin1(text), status->font());
+        EXPECT_LE(inkEnd, bar.left());
+
+        // As drawn: the whole text shows, up to its last letter.
+        const QImage drawn = Drawn(*form);
+        const QRgb panel = drawn.pixel(Place("Panel3").topLeft() + QPoint(4, 4));
+        const QRect band(line.left(), line.top(), bar.left() - line.left(), line.height());
+        EXPECT_NEAR(RightmostInk(drawn, band, panel) + 1, inkEnd, 1);
+    }
+}
+
+TEST_F(MainWindow, NoControlOverlapsAnotherOrLeavesItsParentInAnyState) {
+    const char* pictures[] = {nullptr, "Image2", "Image3", "Image1"};
+    for (const char* picture : pictures) {
+        if (picture)
+            Click(picture);
+        form->Label3().SetText("1000000 Bytes read");
+        for (int page : {0, 1}) {
+            Pages()->setCurrentIndex(page);
+            SCOPED_TRACE(std::string(picture ? picture : "start") + ", page " + std::to_string(page));
+            for (const auto& [parent, all] : NamedControlsByParent()) {
+                // Pictures aside: the program icon and the caption below it
+                // share a row of pixels in the layout.
+                std::vector<std::pair<QWidget*, QRect>> shown;
+                for (QWidget* control : all)
+                    if (control->isVisible() && !qobject_cast<toolkit::Image*>(control))
+                        shown.emplace_back(control, PlaceIn(*parent, *control));
+                for (std::size_t i = 0; i < shown.size(); ++i) {
+                    const auto& [control, place] = shown[i];
+                    const std::string name = control->objectName().toStdString();
+                    EXPECT_TRUE(parent->rect().contains(place)) << name << " leaves its parent";
+                    for (std::size_t j = i + 1; j < shown.size(); ++j)
+                        EXPECT_FALSE(place.intersects(shown[j].second))
+                            << name << " overlaps " << shown[j].first->objectName().toStdString();
+                }
+            }
+            // The title caption ends before the title picture.
+            for (const char* title : {"Image6", "Image7", "Image8"}) {
+                if (Control(title)->isVisible()) {
+                    EXPECT_LT(Place("StaticText3").right(), Place(title).left()) << form->StaticText3Caption();
+                }
+            }
+        }
+    }
+}
+
+// The captions size themselves in the fonts drawn in place of the ones the
+// layout names; within these margins they take the room the layout gives.
+TEST_F(MainWindow, SelfSizingCaptionsTakeAboutTheRoomOfTheLayout) {
+    Click("Image1");  // the title caption as laid out; the status line empty
+    const std::pair<const char*, QSize> captions[] = {
+        {"StaticText2", {69, 27}}, {"StaticText3", {119, 30}}, {"StaticText1", {214, 22}},
+        {"StaticText4", {42, 22}}, {"StaticText5", {42, 22}},  {"StaticText8", {94, 22}},
+        {"Label1", {40, 15}},      {"Label2", {41, 15}},       {"Label3", {3, 13}},
+    };
+    for (const auto& [name, laidOut] : captions) {
+        const QSize size = Control(name)->size();
+        EXPECT_NEAR(size.width(), laidOut.width(), 5) << name;
+        EXPECT_NEAR(size.height(), laidOut.height(), 4) << name;
+    }
 }
 
 TEST_F(MainWindow, ResizingMovesNoControl) {

@@ -1,9 +1,14 @@
 #include "Captions.h"
+#include "Image.h"
 #include "TestFiles.h"
 #include "UnitAlgorithm.h"
 #include "WindowFixture.h"
 
+#include <QSignalSpy>
 #include <QTabWidget>
+
+#include <deque>
+#include <functional>
 
 using namespace testing_support;
 
@@ -145,6 +150,70 @@ TEST_F(SideMenu, HelpPicturesRemindOfTheKeyLengthOnBothPagesInBothModes) {
             EXPECT_EQ(form->StaticText3Caption(), title);
             EXPECT_EQ(Pages()->currentIndex(), page);
         }
+    }
+}
+
+// The second press of a double-click is a double-click, not a click: the
+// picture's handler runs once, for the first press and release.
+TEST_F(SideMenu, ADoubleClickOnAPictureRunsItsHandlerOnce) {
+    struct Picture {
+        const char* name;
+        const char* mode;  // the mode picture that shows its key page, if any
+        int page;
+        std::deque<bool> answers;
+        std::vector<std::string> shown;  // the boxes of one run
+        std::vector<std::string> opened;
+        std::string_view title;  // the title caption after it
+    };
+    const std::string keyLength = Describe(Information("Key length must be 8 character or more"));
+    const Picture pictures[] = {
+        {"Image1", nullptr, 0, {}, {}, {}, kAboutTitle},
+        {"Image2", nullptr, 0, {}, {}, {}, kEcbTitle},
+        {"Image3", nullptr, 0, {}, {}, {}, kCbcTitle},
+        {"Image4", "Image2", 0, {false}, {Describe(Confirmation("Do you really want to exit now?"))}, {}, kEcbTitle},
+        {"Image9", "Image3", 0, {}, {}, {"TalvorenHelp.chm"}, kCbcTitle},
+        {"Image10", "Image2", 0, {}, {keyLength}, {}, kEcbTitle},
+        {"Image11", "Image3", 1, {}, {keyLength}, {}, kCbcTitle},
+    };
+    // Press, release, double-click, release: as a widget receives them, and
+    // as the window system delivers two quick clicks to the window.
+    const std::pair<const char*, std::function<void(QWidget*)>> ways[] = {
+        {"widget events",
+         [](QWidget* picture) {
+             QTest::mouseClick(picture, Qt::LeftButton);
+             QTest::mouseDClick(picture, Qt::LeftButton);
+             QTest::mouseRelease(picture, Qt::LeftButton);
+         }},
+        {"window events",
+         [this](QWidget* picture) {
+             QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {},
+                                picture->mapTo(form, picture->rect().center()));
+         }},
+    };
+    for (const auto& [way, doubleClick] : ways) {
+        for (const Picture& picture : pictures) {
+            SCOPED_TRACE(std::string(picture.name) + ", " + way);
+            if (picture.mode) {
+                Click(picture.mode);
+                Pages()->setCurrentIndex(picture.page);
+            }
+            desktop.transcript.clear();
+            desktop.opened.clear();
+            desktop.answers = picture.answers;
+            auto* image = Control<toolkit::Image>(picture.name);
+            ASSERT_TRUE(image->isVisible());
+            QSignalSpy clicks(image, &toolkit::Image::clicked);
+
+            doubleClick(image);
+
+            EXPECT_EQ(clicks.count(), 1);
+            EXPECT_EQ(desktop.transcript, picture.shown);
+            EXPECT_EQ(desktop.opened, picture.opened);
+            EXPECT_EQ(form->StaticText3Caption(), picture.title);
+            EXPECT_FALSE(application->Terminated());
+            ExpectInvariants();
+        }
+        about->close();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Colours.h"
 #include "ErrorBox.h"
+#include "Fonts.h"
 #include "Pictures.h"
 #include "QtDesktop.h"
 #include "ui_UnitAbout.h"
@@ -13,6 +14,7 @@ TAboutBox* AboutBox = nullptr;
 TAboutBox::TAboutBox() : ui_(std::make_unique<Ui::TAboutBox>()) {
     AboutBox = this;
     ui_->setupUi(this);
+    toolkit::UseStandInFonts(*this);
     // A window of its own beside the main window, not kept above it; a fixed
     // frame with a close box only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -2,6 +2,7 @@
 
 #include "ErrorBox.h"
 #include "FileServices.h"
+#include "Fonts.h"
 #include "Pictures.h"
 #include "UnitAbout.h"
 #include "UnitAlgorithm.h"
@@ -105,7 +106,9 @@ void OfferToView(const std::string& output, const ActionTexts& texts) {
 TForm1::TForm1() : ui_(std::make_unique<Ui::TForm1>()) {
     Form1 = this;
     ui_->setupUi(this);
-    // The designed place; the layout itself only knows the size.
+    toolkit::UseStandInFonts(*this);
+    // The window opens at 131, 51 on the screen, where it was laid out; the
+    // .ui file keeps its size only.
     move(131, 51);
     setWindowIcon(pictures::IconOf(pictures::Icon::Program));
 

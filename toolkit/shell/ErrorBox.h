@@ -36,7 +36,7 @@ void RunHandler(Handler&& handler) noexcept {
 }
 
 // Connects a signal to an event handler of a form, behind the boundary. The
-// handler gets the signal's sender, as event handlers do.
+// handler gets the control that sent the signal as its Sender argument.
 template <class Sender, class Signal, class Form>
 void Bind(Sender* sender, Signal signal, Form* form, void (Form::*handler)(QObject*)) {
     QObject::connect(sender, signal, form, [sender, form, handler] { RunHandler([&] { (form->*handler)(sender); }); });

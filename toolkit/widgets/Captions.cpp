@@ -20,7 +20,10 @@ void Label::setText(const QString& text) {
 void Label::FitToCaption() {
     const QFontMetrics metrics = fontMetrics();
     const int border = Border();
-    resize(metrics.horizontalAdvance(text_) + 2 * border, metrics.height() + 2 * border);
+    // An empty caption measures as one blank: the status line, empty at
+    // start, is laid out as a blank of the window font, 3 x 13.
+    const QString measured = text_.isEmpty() ? QStringLiteral(" ") : text_;
+    resize(metrics.horizontalAdvance(measured) + 2 * border, metrics.height() + 2 * border);
 }
 
 void Label::changeEvent(QEvent* event) {

@@ -24,6 +24,13 @@ void Image::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
+void Image::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Qt's default treats it as one more press, which would make the
+    // release that follows a second click.
+    pressed_ = false;
+    event->accept();
+}
+
 void Image::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;

@@ -20,13 +20,15 @@ public:
     void setPicture(const QIcon& picture);
 
 Q_SIGNALS:
-    // A press and release of the left button, both on the image.
+    // A press and release of the left button, both on the image. The second
+    // press of a double-click is no click: its release sends nothing.
     void clicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QIcon picture_;

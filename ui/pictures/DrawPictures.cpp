@@ -174,8 +174,10 @@ QImage Indexed(const QImage& drawn, QList<QRgb> palette) {
     return image;
 }
 
-// The sixteen colours of the classic display, less the one given to the
-// transparent entry.
+// The Browse glyph has 4 bits per pixel: the sixteen colours of the 4-bit
+// VGA palette (black, six dark colours, light and dark grey, six bright
+// colours) less white, whose entry is the transparent one that shows the
+// button behind the glyph.
 QList<QRgb> SixteenColours() {
     QList<QRgb> colours;
     for (unsigned rgb : {0x000000u, 0x800000u, 0x008000u, 0x808000u, 0x000080u, 0x800080u, 0x008080u, 0xc0c0c0u,
@@ -223,7 +225,8 @@ void Key(QPainter& p) {
 
 QString Text(std::string_view name) { return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())); }
 
-// The glyph of a button, in the few colours such glyphs have.
+// The glyph of a button, in the palette of its bitmap: 16 colours for
+// Browse, 256 for the key pages' buttons.
 QImage GlyphImage(pictures::Glyph glyph) {
     switch (glyph) {
     case pictures::Glyph::Browse: return Indexed(Render(16, 16, Folder), SixteenColours());
