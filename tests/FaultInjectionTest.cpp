@@ -4,101 +4,29 @@
 // permissions, links, files changed between the load and the run.
 
 #include "Exceptions.h"
-#include "FileServices.h"
+#include "FaultDevices.h"
+#include "FileOfByte.h"
+#include "FileSystem.h"
 #include "HeadlessWindow.h"
 #include "IoCodes.h"
 #include "ReferenceCipher.h"
 #include "TestFiles.h"
-#include "UnitAlgorithm.h"
+#include "Transforms.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <exception>
-#include <fcntl.h>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace testing_support;
 namespace fs = std::filesystem;
+namespace io = platform::io;
 
 namespace {
-
-enum class Transform { EncryptECB, EncryptCBC, DecryptECB, DecryptCBC };
-constexpr Transform kTransforms[] = {Transform::EncryptECB, Transform::EncryptCBC, Transform::DecryptECB,
-                                     Transform::DecryptCBC};
-
-const char* Name(Transform t) {
-    switch (t) {
-    case Transform::EncryptECB: return "EncryptFileECB";
-    case Transform::EncryptCBC: return "EncryptFileCBC";
-    case Transform::DecryptECB: return "DecryptFileECB";
-    case Transform::DecryptCBC: return "DecryptFileCBC";
-    }
-    return "?";
-}
-
-void RunTransform(Transform t, const std::string& input, const std::string& output, const std::string& key,
-                  const std::string& iv) {
-    switch (t) {
-    case Transform::EncryptECB: EncryptFileECB(input, output, key); break;
-    case Transform::EncryptCBC: EncryptFileCBC(input, output, key, iv); break;
-    case Transform::DecryptECB: DecryptFileECB(input, output, key); break;
-    case Transform::DecryptCBC: DecryptFileCBC(input, output, key); break;
-    }
-}
-
-// Lowers the soft limit on descriptors so that exactly `spare` more (0 or 1)
-// can be opened: the limit sits just above the lowest free descriptor.
-class DescriptorLimit {
-public:
-    explicit DescriptorLimit(int spare) {
-        ::getrlimit(RLIMIT_NOFILE, &saved_);
-        const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        ::close(lowestFree);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = static_cast<rlim_t>(lowestFree + spare);
-        if (::setrlimit(RLIMIT_NOFILE, &lowered) != 0)
-            throw std::runtime_error("cannot lower the descriptor limit");
-    }
-    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
-    DescriptorLimit(const DescriptorLimit&) = delete;
-    DescriptorLimit& operator=(const DescriptorLimit&) = delete;
-
-private:
-    rlimit saved_{};
-};
-
-// Caps the size of any file the process writes, as a nearly full disk
-// would. Writes past the cap fail with EFBIG instead of raising the signal
-// that would end the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGXFSZ, &ignore, &savedAction_);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = bytes;
-        if (::setrlimit(RLIMIT_FSIZE, &lowered) != 0)
-            throw std::runtime_error("cannot lower the file size limit");
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::sigaction(SIGXFSZ, &savedAction_, nullptr);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    struct sigaction savedAction_ {};
-};
 
 // Ends the process if a call that must return at once hangs instead.
 class Deadline {
@@ -140,19 +68,17 @@ class FaultInjection : public ::testing::Test {
 protected:
     void SetUp() override { Unprivileged::ShareWithNobody(dir.Path()); }
 
-    static bool Encrypts(Transform t) { return t == Transform::EncryptECB || t == Transform::EncryptCBC; }
-
     // What `t` takes as input for `plain`: the plaintext, or its encrypted
     // file in the transform's mode.
     std::string InputBytes(Transform t, const std::string& plain) const {
-        if (Encrypts(t))
+        if (t.Encrypts())
             return plain;
-        return ReferenceEncrypt(plain, key, t == Transform::DecryptCBC ? &iv : nullptr);
+        return ReferenceEncrypt(plain, key, t.Chained() ? &iv : nullptr);
     }
 
     // Writes an input for `t`, open to every user, and loads it as Browse would.
     std::string MakeInput(Transform t, const std::string& name, std::size_t size = 1000) {
-        const std::string path = dir.File(std::string(Name(t)) + "-" + name);
+        const std::string path = dir.File(t.Name() + "-" + name);
         const std::string bytes = InputBytes(t, RandomBytes(size, static_cast<unsigned>(size)));
         WriteBytes(path, bytes);
         fs::permissions(path, fs::perms::all);
@@ -170,7 +96,7 @@ protected:
     // descriptors open as before, and no "Finished" in the status line.
     Failure RunFailing(Transform t, const std::string& input, const std::string& output, Fault fault = Fault::None) {
         const std::string inputBefore = ReadBytes(input);
-        window.Label3().SetText("");
+        window.Label3().SetText(kStatusBefore);
         const std::size_t descriptors = OpenDescriptorCount();
         // Copied out of the fixture, so that nothing in it is touched under the fault.
         const std::string runKey = key;
@@ -186,10 +112,10 @@ protected:
         } catch (const platform::Exception& e) {
             failure = Failure{0, e.what()};
         }
-        EXPECT_TRUE(failure) << Name(t) << " reported success";
-        EXPECT_EQ(ReadBytes(input), inputBefore) << Name(t) << " changed its input";
-        EXPECT_EQ(OpenDescriptorCount(), descriptors) << Name(t) << " left a file open";
-        EXPECT_EQ(window.Label3().Text().find("Finished"), std::string::npos) << Name(t) << " shows Finished";
+        EXPECT_TRUE(failure) << t.Name() << " reported success";
+        EXPECT_EQ(ReadBytes(input), inputBefore) << t.Name() << " changed its input";
+        EXPECT_EQ(OpenDescriptorCount(), descriptors) << t.Name() << " left a file open";
+        EXPECT_EQ(window.Label3().Text().find("Finished"), std::string::npos) << t.Name() << " shows Finished";
         return failure.value_or(Failure{-1, "no error"});
     }
 
@@ -205,9 +131,11 @@ protected:
     void ExpectFailures(Transform t, std::initializer_list<Case> cases) {
         for (const auto& c : cases) {
             const Failure failure = RunFailing(t, c.input, c.output, c.fault);
-            EXPECT_EQ(failure.code, c.code) << Name(t) << ", " << c.what << ": " << failure.message;
+            EXPECT_EQ(failure.code, c.code) << t.Name() << ", " << c.what << ": " << failure.message;
         }
     }
+
+    static constexpr const char* kStatusBefore = "before the run";
 
     HeadlessWindow window;
     TempDir dir;
@@ -224,7 +152,7 @@ TEST_F(FaultInjection, RefusedInputsAndOutputs) {
     fs::permissions(readOnlyOutput, fs::perms::owner_read | fs::perms::others_read);
     const std::string out = dir.File("out");
 
-    for (Transform t : kTransforms) {
+    for (Transform t : kEveryTransform) {
         const std::string in = MakeInput(t, "in");
         const std::string readOnlyInput = MakeInput(t, "read-only-in");
         fs::permissions(readOnlyInput, fs::perms::owner_read | fs::perms::others_read);
@@ -232,14 +160,18 @@ TEST_F(FaultInjection, RefusedInputsAndOutputs) {
         fs::permissions(unreadableInput, fs::perms::none);
 
         ExpectFailures(t, {
-            {"output in a missing folder", in, dir.File("no-folder/out"), Fault::None, 3},
-            {"output is a folder", in, dir.File("folder"), Fault::None, 5},
-            {"output is read-only", in, readOnlyOutput, Fault::AsNobody, 5},
-            {"output in a folder without write access", in, dir.File("locked-folder/out"), Fault::AsNobody, 5},
-            {"input is read-only", readOnlyInput, out, Fault::AsNobody, 5},
-            {"input is unreadable", unreadableInput, out, Fault::AsNobody, 5},
+            {"output in a missing folder", in, dir.File("no-folder/out"), Fault::None, io::InvalidFilename},
+            {"output in a missing folder, as nobody", in, dir.File("no-folder/out"), Fault::AsNobody,
+             io::InvalidFilename},
+            {"output is a folder", in, dir.File("folder"), Fault::None, io::AccessDenied},
+            {"output is a folder, as nobody", in, dir.File("folder"), Fault::AsNobody, io::AccessDenied},
+            {"output is read-only", in, readOnlyOutput, Fault::AsNobody, io::AccessDenied},
+            {"output in a folder without write access", in, dir.File("locked-folder/out"), Fault::AsNobody,
+             io::AccessDenied},
+            {"input is read-only", readOnlyInput, out, Fault::AsNobody, io::AccessDenied},
+            {"input is unreadable", unreadableInput, out, Fault::AsNobody, io::AccessDenied},
         });
-        EXPECT_FALSE(fs::exists(out)) << Name(t) << ": a refused input leaves the output alone";
+        EXPECT_FALSE(fs::exists(out)) << t.Name() << ": a refused input leaves the output alone";
         EXPECT_FALSE(fs::exists(dir.File("locked-folder/out")));
         EXPECT_EQ(ReadBytes(readOnlyOutput), "keep");
     }
@@ -248,13 +180,14 @@ TEST_F(FaultInjection, RefusedInputsAndOutputs) {
 TEST_F(FaultInjection, DiskFullAtTheEndMidRunAndAtAFileSizeCap) {
     // A small output fails when the buffer is written out at the end; one
     // larger than the file buffer fails in the middle of the run.
-    for (Transform t : kTransforms) {
+    for (Transform t : kEveryTransform) {
         const std::string small = MakeInput(t, "small", 1000);
         const std::string large = MakeInput(t, "large", platform::FileOfByte::kBufferSize + 12345);
         ExpectFailures(t, {
-            {"full disk, small output", small, "/dev/full", Fault::None, 112},
-            {"full disk, large output", large, "/dev/full", Fault::None, 112},
-            {"file size cap", large, dir.File("capped"), Fault::FileSizeCapped, 223},
+            {"full disk, small output", small, "/dev/full", Fault::None, io::DeviceFull},
+            {"full disk, small output, as nobody", small, "/dev/full", Fault::AsNobody, io::DeviceFull},
+            {"full disk, large output", large, "/dev/full", Fault::None, io::DeviceFull},
+            {"file size cap", large, dir.File("capped"), Fault::FileSizeCapped, io::FileTooLarge},
         });
         EXPECT_EQ(fs::file_size(dir.File("capped")), kFileSizeCap)
             << "written up to the cap, then refused; the rest was not dropped in silence";
@@ -263,28 +196,28 @@ TEST_F(FaultInjection, DiskFullAtTheEndMidRunAndAtAFileSizeCap) {
 
 TEST_F(FaultInjection, TooManyOpenFiles) {
     const std::string out = dir.File("out");
-    for (Transform t : kTransforms) {
+    for (Transform t : kEveryTransform) {
         const std::string in = MakeInput(t, "in");
         // The undefined behaviour sanitizer opens a pipe the first time it
         // checks an object's type: have it meet this test's types, in a run
         // that succeeds and in the error expected, while it still can.
         RunTransform(t, in, dir.File("unlimited"), key, iv);
-        EXPECT_EQ(platform::EInOutError(platform::io::TooManyOpenFiles).ErrorCode(), 4);
+        EXPECT_EQ(platform::EInOutError(io::TooManyOpenFiles).ErrorCode(), io::TooManyOpenFiles);
         // None left: the input cannot be opened. One left: the input opens,
         // the output does not, and the input must be closed again.
         for (Fault fault : {Fault::NoDescriptorLeft, Fault::OneDescriptorLeft}) {
             WriteBytes(out, "earlier output");
             const Failure failure = RunFailing(t, in, out, fault);
-            EXPECT_EQ(failure.code, 4) << Name(t);
+            EXPECT_EQ(failure.code, io::TooManyOpenFiles) << t.Name();
             EXPECT_EQ(failure.message, "Too many open files");
-            EXPECT_EQ(ReadBytes(out), "earlier output") << Name(t) << ": the output was never opened";
+            EXPECT_EQ(ReadBytes(out), "earlier output") << t.Name() << ": the output was never opened";
         }
     }
 }
 
 TEST_F(FaultInjection, SameFileByAnotherPathIsRefused) {
     fs::create_directory(dir.File("sub"));
-    for (Transform t : kTransforms) {
+    for (Transform t : kEveryTransform) {
         const std::string in = MakeInput(t, "in");
         const std::string name = fs::path(in).filename().string();
         const std::string symlink = in + "-symlink";
@@ -302,7 +235,7 @@ TEST_F(FaultInjection, SameFileByAnotherPathIsRefused) {
         for (const auto& [input, output] : pairs) {
             const Failure failure = RunFailing(t, input, output);
             EXPECT_EQ(failure.message, "Input and output must be different files")
-                << Name(t) << ": " << input << " -> " << output;
+                << t.Name() << ": " << input << " -> " << output;
         }
     }
 }
@@ -314,14 +247,18 @@ TEST_F(FaultInjection, EmptyAndOverlongKeysAreRefusedBeforeAnyFile) {
         {KeyOfLength(21), "Key length must be 20 character or less"},
         {KeyOfLength(40), "Key length must be 20 character or less"},
     };
-    for (Transform t : kTransforms) {
+    for (Transform t : kEveryTransform) {
         key = KeyOfLength(16);
         const std::string in = MakeInput(t, "in");
         for (const auto& [badKey, message] : keys) {
             key = badKey;
-            EXPECT_EQ(RunFailing(t, in, out).message, message) << Name(t) << ", key of " << badKey.size();
-            EXPECT_FALSE(fs::exists(out)) << Name(t);
+            EXPECT_EQ(RunFailing(t, in, out).message, message) << t.Name() << ", key of " << badKey.size();
+            EXPECT_FALSE(fs::exists(out)) << t.Name();
+            EXPECT_EQ(window.Label3().Text(), kStatusBefore) << t.Name() << ": refused before the status line";
         }
+        // The longest key that is taken; any input with a whole header decrypts.
+        EXPECT_NO_THROW(RunTransform(t, in, out, KeyOfLength(20), KeyOfLength(20, 3))) << t.Name();
+        fs::remove(out);
     }
 }
 
@@ -364,11 +301,11 @@ TEST_F(FaultInjection, DevicesAndPipesAreNoInputs) {
     const std::string out = dir.File("out");
     const Deadline deadline(30);
     for (const std::string& special : {std::string("/dev/zero"), pipe}) {
-        for (Transform t : kTransforms) {
+        for (Transform t : kEveryTransform) {
             window.Label3().SetText("");
             RunTransform(t, special, out, key, iv);
-            EXPECT_FALSE(fs::exists(out)) << Name(t) << " on " << special;
-            EXPECT_EQ(window.Label3().Text(), "") << Name(t) << " on " << special;
+            EXPECT_FALSE(fs::exists(out)) << t.Name() << " on " << special;
+            EXPECT_EQ(window.Label3().Text(), "") << t.Name() << " on " << special;
         }
         EXPECT_THROW(LoadFileIntoViewer(special), platform::EInvalidOperation) << special;
         EXPECT_EQ(LoadedSize, -1);
