@@ -18,9 +18,28 @@ std::size_t BlockLoop::BlocksBeforeTheAreaEnd(std::size_t whole) const {
     return whole;
 }
 
+void BlockLoop::Count(std::int64_t reads, std::int64_t bytesRead, std::int64_t bytesWritten) {
+    handedOut_ += bytesRead;
+    reads_ += reads;
+    written_ += bytesWritten;
+    if (bytesWritten != reads * k_)
+        marks_.push_back({written_, reads_});
+}
+
 bool BlockLoop::Single(const BlockSteps& step, std::size_t count) {
-    handedOut_ += static_cast<std::int64_t>(count);
-    return step(block_, static_cast<std::int32_t>(count)) != 0;
+    const auto read = static_cast<std::int32_t>(count);
+    const std::int32_t written = step(block_, read);
+    Count(1, read, written);
+    return written != 0;
+}
+
+std::int64_t BlockLoop::BlockWritingAt(std::int64_t offset) const {
+    if (offset < 0)
+        return 0;
+    const auto after = std::upper_bound(marks_.begin(), marks_.end(), offset,
+                                        [](std::int64_t at, const Mark& mark) { return at < mark.written; });
+    const Mark& mark = *std::prev(after);
+    return mark.reads + (offset - mark.written) / k_ + 1;
 }
 
 void BlockLoop::Run(const RunSteps& run, const BlockSteps& step) {
@@ -36,7 +55,8 @@ void BlockLoop::Run(const RunSteps& run, const BlockSteps& step) {
         const std::size_t many = BlocksBeforeTheAreaEnd(whole);
         if (many > 0) {
             run(in, many);
-            handedOut_ += static_cast<std::int64_t>(many * k);
+            const auto bytes = static_cast<std::int64_t>(many * k);
+            Count(static_cast<std::int64_t>(many), bytes, bytes);
         }
         for (std::size_t b = many; b < whole; ++b) {
             std::copy_n(in + b * k, k, block_.begin());

@@ -11,6 +11,10 @@
 //  - singly, to the steps of one block, wherever those steps decide
 //    something: the short block at the end of the input, the empty read
 //    that ends the loop, and the block that ends the block area (below).
+// Either way the transform has done, at any moment, exactly what its steps
+// would have done for the blocks handed out so far, and the loop keeps
+// count of what each block read wrote, so that a failure can be placed at
+// the step where the steps would have met it.
 
 #include "BlockTransform.h"
 #include "FileOfByte.h"
@@ -18,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class BlockLoop {
 public:
@@ -39,8 +44,13 @@ public:
     std::size_t RunBytes() const noexcept { return runBytes_; }
 
     // Hands out the input, block by block or in runs, until its end or until
-    // the steps of a block end the loop.
+    // the steps of a block end the loop. A run's blocks are written whole,
+    // k bytes each.
     void Run(const RunSteps& run, const BlockSteps& step);
+
+    // The block read, counted from 1, whose write holds byte `offset` of
+    // what the steps have written; 0 for a negative offset.
+    std::int64_t BlockWritingAt(std::int64_t offset) const;
 
 private:
     // Rule: the block that ends the block area goes singly, and so does all
@@ -51,10 +61,23 @@ private:
     // The steps of one block on what stands in `block_`; false ends the loop.
     bool Single(const BlockSteps& step, std::size_t count);
 
+    // Notes block reads handed out and the bytes their steps wrote.
+    void Count(std::int64_t reads, std::int64_t bytesRead, std::int64_t bytesWritten);
+
+    // Where a block read wrote other than k bytes: the bytes written and the
+    // reads made up to and with it. Between two marks every read wrote k.
+    struct Mark {
+        std::int64_t written;
+        std::int64_t reads;
+    };
+
     platform::FileOfByte& input_;
     const std::int32_t k_;
     const std::int64_t blockAreaEnd_;
     const std::size_t runBytes_;
     std::int64_t handedOut_ = 0;  // bytes of blocks handed out, runs and single blocks alike
+    std::int64_t reads_ = 0;
+    std::int64_t written_ = 0;
+    std::vector<Mark> marks_{{0, 0}};
     TBlock block_{};
 };

@@ -52,8 +52,10 @@ void LoadFileIntoViewer(const std::string& FileName) {
     // opened or read gives a size of -1, which the progress bar refuses.
     const platform::FileHandle ViewFileHandle = platform::FileOpenForReading(FileName);
     const std::int64_t size = platform::FileSeek(ViewFileHandle, 0, platform::SeekOrigin::End);
-    if (size > kLargestLoadableFile)
+    if (size > kLargestLoadableFile) {
+        LoadedSize = -1;  // as after any load that failed
         throw platform::Exception("File is too large to load");
+    }
     const auto ViewFileSize = static_cast<std::int32_t>(size);
     platform::FileSeek(ViewFileHandle, 0, platform::SeekOrigin::Begin);
 

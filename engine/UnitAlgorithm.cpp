@@ -36,12 +36,15 @@ void RefuseSameFile(const std::string& InputName, const std::string& OutputName)
 
 // The progress bar as a transform drives it: its maximum the loaded size,
 // then 100 for every block read, whatever the block length, and the maximum
-// at the end. The CBC decryptor shows none.
+// at the end; the bar holds the position within its range. The CBC
+// decryptor shows none.
 class BlockProgress {
 public:
     explicit BlockProgress(bool shown) : shown_(shown) {
-        if (shown_)
+        if (shown_) {
             Bar().SetMax(LoadedSize);
+            start_ = Bar().Position();
+        }
     }
     void Read(std::int64_t blocks) {
         if (shown_)
@@ -51,12 +54,41 @@ public:
         if (shown_)
             Bar().SetPosition(Bar().Max());
     }
+    // Where the bar stands once `reads` block reads have advanced it.
+    void StandAfter(std::int64_t reads) {
+        if (shown_)
+            Bar().SetPosition(start_ + reads * kStep);
+    }
 
 private:
     static constexpr std::int32_t kStep = 100;
     static windowstate::ProgressBar& Bar() { return Form1->ProgressBar1(); }
     const bool shown_;
+    std::int64_t start_ = 0;
 };
+
+// Runs a transform's steps from its files' opening to their closing; the
+// output has `header` bytes before its first block. After a failure the
+// output holds what the steps before it wrote, and the bar stands where
+// they left it. A failed read finds it already there, after the reads that
+// succeeded. A write the system refused puts it after the read of the block
+// that write belonged to, or at its start for a header write. Writes go out
+// behind the reads, so a refused write may come to light only after a later
+// read has failed; its block came first, so it is the failure reported.
+template <class Steps>
+void SettlingFailures(FileOfByte& output, BlockProgress& progress, const BlockLoop& loop, std::int64_t header,
+                      Steps&& steps) {
+    try {
+        steps();
+    } catch (...) {
+        output.CloseQuietly();
+        if (const auto refused = output.RefusedWrite()) {
+            progress.StandAfter(loop.BlockWritingAt(refused->accepted - header));
+            throw platform::EInOutError(refused->code);
+        }
+        throw;
+    }
+}
 
 // The count of zero bytes that completes the last block of `size` bytes.
 std::uint8_t PadFor(std::int64_t size, std::int32_t k) {
@@ -80,50 +112,53 @@ void EncryptFile(Mode mode, const std::string& InputName, const std::string& Out
     FileOfByte input = FileOfByte::OpenForReading(InputName);
     FileOfByte output = FileOfByte::CreateOrTruncate(OutputName);
 
-    // The header. The pad byte follows the input actually opened, so it stays
-    // right even when the file named differs from the one last loaded.
-    const std::uint8_t pad = PadFor(input.SizeAtOpen(), k);
-    output.WriteAll(&pad, 1);
-    TBlock chain{};
-    if (mode == Mode::CBC) {
-        std::copy_n(InitialVector.begin(), k, chain.begin());
-        output.WriteAll(chain.data(), k);
-    }
-
-    // The blocks.
-    const KeyPattern pattern(Key);
+    const std::int64_t header = mode == Mode::CBC ? 1 + k : 1;
     BlockLoop loop(input, k);
-    loop.Run(
-        [&](const std::uint8_t* blocks, std::size_t count) {
-            progress.Read(static_cast<std::int64_t>(count));
-            std::uint8_t* out = output.RunBuffer(loop.RunBytes());
-            if (mode == Mode::ECB)
-                EncryptRunECB(pattern, blocks, out, count);
-            else
-                EncryptRunCBC(pattern, blocks, out, count, chain);
-            output.WriteRun(count * k);
-        },
-        [&](TBlock& block, std::int32_t count) {
-            progress.Read(1);
-            if (count > 0 && count < k) {  // the short last block, filled with zeros
-                std::fill(block.begin() + count, block.begin() + k, 0);
-                count = k;
-            }
-            if (mode == Mode::ECB) {
-                EncryptBlockECB(count, block, Key);
-            } else {
-                EncryptBlockCBC(count, block, Key, chain);
-                chain = block;
-            }
-            output.WriteAll(block.data(), count);
-            return count;
-        });
+    SettlingFailures(output, progress, loop, header, [&] {
+        // The header. The pad byte follows the input actually opened, so it
+        // stays right even when the file named differs from the one last loaded.
+        const std::uint8_t pad = PadFor(input.SizeAtOpen(), k);
+        output.WriteAll(&pad, 1);
+        TBlock chain{};
+        if (mode == Mode::CBC) {
+            std::copy_n(InitialVector.begin(), k, chain.begin());
+            output.WriteAll(chain.data(), k);
+        }
 
-    // Close before reporting: a write the buffer kept back may fail here,
-    // and then no "Finished" must show.
-    input.Close();
-    output.Close();
-    progress.Finish();
+        // The blocks.
+        const KeyPattern pattern(Key);
+        loop.Run(
+            [&](const std::uint8_t* blocks, std::size_t count) {
+                progress.Read(static_cast<std::int64_t>(count));
+                std::uint8_t* out = output.RunBuffer(loop.RunBytes());
+                if (mode == Mode::ECB)
+                    EncryptRunECB(pattern, blocks, out, count);
+                else
+                    EncryptRunCBC(pattern, blocks, out, count, chain);
+                output.WriteRun(count * k);
+            },
+            [&](TBlock& block, std::int32_t count) {
+                progress.Read(1);
+                if (count > 0 && count < k) {  // the short last block, filled with zeros
+                    std::fill(block.begin() + count, block.begin() + k, 0);
+                    count = k;
+                }
+                if (mode == Mode::ECB) {
+                    EncryptBlockECB(count, block, Key);
+                } else {
+                    EncryptBlockCBC(count, block, Key, chain);
+                    chain = block;
+                }
+                output.WriteAll(block.data(), count);
+                return count;
+            });
+
+        progress.Finish();
+        input.Close();
+        output.Close();
+    });
+    // Only once both files are closed: a write kept back may fail at the
+    // close, and then no "Finished" must show.
     Form1->Label3().SetText(std::string(kFinishedEncrypted));
 }
 
@@ -141,51 +176,54 @@ void DecryptFile(Mode mode, const std::string& InputName, const std::string& Out
     FileOfByte input = FileOfByte::OpenForReading(InputName);
     FileOfByte output = FileOfByte::CreateOrTruncate(OutputName);
 
-    // The header.
-    std::uint8_t padByte = 0;
-    input.ReadExactly(&padByte, 1);
-    const std::int32_t pad = padByte;
-    TBlock chain{};
     const std::int64_t header = mode == Mode::CBC ? 1 + k : 1;
-    if (mode == Mode::CBC)
-        input.ReadExactly(chain.data(), k);
-
-    // The blocks. The last one is found from the size of the input actually
-    // opened, not from whatever file was loaded last.
+    // The last block is found from the size of the input actually opened,
+    // not from whatever file was loaded last.
     const std::int64_t blockArea = input.SizeAtOpen() - header;
-    std::int64_t total = 0;  // bytes of blocks read
-    const KeyPattern pattern(Key);
     BlockLoop loop(input, k, blockArea);
-    loop.Run(
-        [&](const std::uint8_t* blocks, std::size_t count) {
-            progress.Read(static_cast<std::int64_t>(count));
-            total += static_cast<std::int64_t>(count * k);
-            std::uint8_t* out = output.RunBuffer(loop.RunBytes());
-            if (mode == Mode::ECB)
-                DecryptRunECB(pattern, blocks, out, count);
-            else
-                DecryptRunCBC(pattern, blocks, out, count, chain);
-            output.WriteRun(count * k);
-        },
-        [&](TBlock& block, std::int32_t count) {
-            progress.Read(1);
-            total += count;
-            const TBlock saved = block;
-            if (mode == Mode::ECB)
-                DecryptBlockECB(count, block, Key);
-            else
-                DecryptBlockCBC(count, block, Key, chain);
-            if (total == blockArea && count != 0)  // the last block loses the pad
-                count = pad <= count ? count - pad : 0;  // a damaged pad byte drops the whole block, no more
-            output.WriteAll(block.data(), count);
-            if (mode == Mode::CBC)
-                chain = saved;
-            return count;
-        });
+    SettlingFailures(output, progress, loop, 0, [&] {
+        // The header.
+        std::uint8_t padByte = 0;
+        input.ReadExactly(&padByte, 1);
+        const std::int32_t pad = padByte;
+        TBlock chain{};
+        if (mode == Mode::CBC)
+            input.ReadExactly(chain.data(), k);
 
-    input.Close();
-    output.Close();
-    progress.Finish();
+        // The blocks.
+        std::int64_t total = 0;  // bytes of blocks read
+        const KeyPattern pattern(Key);
+        loop.Run(
+            [&](const std::uint8_t* blocks, std::size_t count) {
+                progress.Read(static_cast<std::int64_t>(count));
+                total += static_cast<std::int64_t>(count * k);
+                std::uint8_t* out = output.RunBuffer(loop.RunBytes());
+                if (mode == Mode::ECB)
+                    DecryptRunECB(pattern, blocks, out, count);
+                else
+                    DecryptRunCBC(pattern, blocks, out, count, chain);
+                output.WriteRun(count * k);
+            },
+            [&](TBlock& block, std::int32_t count) {
+                progress.Read(1);
+                total += count;
+                const TBlock saved = block;
+                if (mode == Mode::ECB)
+                    DecryptBlockECB(count, block, Key);
+                else
+                    DecryptBlockCBC(count, block, Key, chain);
+                if (total == blockArea && count != 0)  // the last block loses the pad
+                    count = pad <= count ? count - pad : 0;  // a damaged pad byte drops the whole block, no more
+                output.WriteAll(block.data(), count);
+                if (mode == Mode::CBC)
+                    chain = saved;
+                return count;
+            });
+
+        progress.Finish();
+        input.Close();
+        output.Close();
+    });
     if (showsProgress)
         Form1->Label3().SetText(std::string(kFinishedDecrypted));
 }

@@ -19,7 +19,10 @@ inline constexpr std::string_view kKeyTooLongMessage = "Key length must be 20 ch
 
 // File transforms. A missing input returns at once without a message. An
 // empty key, a key of more than 20 characters, or input and output naming
-// one file, is refused before any file is opened. File failures raise EInOutError.
+// one file, is refused before any file is opened. File failures raise
+// EInOutError; the output then holds what was written before the failing
+// block, the progress bar stands where that block left it, no "Finished"
+// shows and both files are closed.
 void EncryptFileECB(const std::string& InputName, const std::string& OutputName, const std::string& Key);
 void EncryptFileCBC(const std::string& InputName, const std::string& OutputName, const std::string& Key,
                     const std::string& InitialVector);

@@ -28,24 +28,35 @@ int OpenChecked(const std::string& name, int flags) {
     return fd;
 }
 
-std::int64_t SizeOf(int fd) {
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
-}
-
 }  // namespace
 
-FileOfByte::FileOfByte(int fd, std::string name, std::int64_t size, bool writing)
-    : fd_(fd), name_(std::move(name)), sizeAtOpen_(size), writing_(writing) {}
+FileOfByte::FileOfByte(int fd, std::string name, bool writing) : fd_(fd), name_(std::move(name)), writing_(writing) {}
 
 FileOfByte FileOfByte::OpenForReading(const std::string& name) {
-    const int fd = OpenChecked(name, O_RDWR);
-    return FileOfByte(fd, name, SizeOf(fd), false);
+    FileOfByte file(OpenChecked(name, O_RDWR), name, false);
+    file.sizeAtOpen_ = file.WritableStatus().st_size;
+    return file;
 }
 
 FileOfByte FileOfByte::CreateOrTruncate(const std::string& name) {
-    const int fd = OpenChecked(name, O_RDWR | O_CREAT | O_TRUNC);
-    return FileOfByte(fd, name, 0, true);
+    // Opened as it is and emptied only after the check, so that a read-only
+    // file loses nothing. Only a regular file with bytes in it is emptied:
+    // a device is written as it is, and emptying an empty file would only
+    // have the file system write it all out at its close.
+    FileOfByte file(OpenChecked(name, O_RDWR | O_CREAT), name, true);
+    const struct stat st = file.WritableStatus();
+    if (S_ISREG(st.st_mode) && st.st_size > 0 && ::ftruncate(file.fd_, 0) != 0)
+        file.Fail(errno);
+    return file;
+}
+
+struct stat FileOfByte::WritableStatus() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        Fail(errno);
+    if ((st.st_mode & S_IWUSR) == 0)
+        throw EInOutError(io::AccessDenied);
+    return st;
 }
 
 FileOfByte::FileOfByte(FileOfByte&& other) noexcept
@@ -56,50 +67,51 @@ FileOfByte::FileOfByte(FileOfByte&& other) noexcept
       buffer_(std::move(other.buffer_)),
       begin_(std::exchange(other.begin_, 0)),
       end_(std::exchange(other.end_, 0)),
-      writer_(std::move(other.writer_)) {}
+      readError_(std::exchange(other.readError_, 0)),
+      writer_(std::move(other.writer_)),
+      accepted_(std::exchange(other.accepted_, 0)),
+      refused_(std::exchange(other.refused_, std::nullopt)),
+      closeError_(std::exchange(other.closeError_, 0)) {}
 
-FileOfByte::~FileOfByte() {
-    writer_.reset();  // lets the run being written end before the file closes
-    if (fd_ >= 0)
-        ::close(fd_);
-}
+FileOfByte::~FileOfByte() { CloseQuietly(); }
 
 void FileOfByte::Fail(int error) const { throw EInOutError(IoCodeFromErrno(error, name_)); }
 
-void FileOfByte::AwaitRuns() {
-    if (writer_)
-        writer_->Finish();
-}
+// ---- reading ----------------------------------------------------------------
 
 std::size_t FileOfByte::ReadUpTo(void* buffer, std::size_t n) {
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
     while (done < n) {
         if (begin_ == end_) {
+            if (readError_ != 0)
+                break;
             // Large asks bypass the buffer: they take what it held, and the
             // rest comes straight into place. Small asks after a large one
             // fill it again.
             if (n >= kBufferSize) {
                 const Moved moved = ReadFully(fd_, out + done, n - done);
-                if (moved.error)
-                    Fail(moved.error);
-                return done + moved.bytes;
+                done += moved.bytes;
+                readError_ = moved.error;
+                break;
             }
             if (!buffer_)
                 buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
             const Moved moved = ReadFully(fd_, buffer_.get(), kBufferSize);
-            if (moved.error)
-                Fail(moved.error);
             begin_ = 0;
             end_ = moved.bytes;
-            if (end_ == 0)
-                break;
+            readError_ = moved.error;
+            if (end_ == 0 && readError_ == 0)
+                break;  // the end of the file
+            continue;
         }
         const std::size_t take = std::min(n - done, end_ - begin_);
         std::memcpy(out + done, buffer_.get() + begin_, take);
         begin_ += take;
         done += take;
     }
+    if (done == 0 && readError_ != 0)
+        Fail(std::exchange(readError_, 0));
     return done;
 }
 
@@ -108,10 +120,49 @@ void FileOfByte::ReadExactly(void* buffer, std::size_t n) {
         throw EInOutError(io::ReadBeyondEnd);
 }
 
-void FileOfByte::Put(const std::uint8_t* bytes, std::size_t n) {
+// ---- writing ----------------------------------------------------------------
+
+std::int64_t FileOfByte::Accepted() const { return accepted_ + (writer_ ? writer_->Written() : 0); }
+
+// Waits for the runs, then raises a refused write, theirs or an earlier one.
+void FileOfByte::AwaitRuns() {
+    if (writer_)
+        writer_->Finish();
+    if (refused_)
+        Fail(refused_->error);
+}
+
+// Ends the present writer after its runs, keeping its count and its refusal.
+void FileOfByte::RetireWriter() noexcept {
+    if (!writer_)
+        return;
+    writer_->Drain();
+    accepted_ += writer_->Written();
+    if (const int error = writer_->RefusedError(); error != 0 && !refused_)
+        refused_ = Refused{accepted_, error};
+    writer_.reset();
+}
+
+// Writes on the caller's thread, with no runs in flight, unless a write was
+// refused before. False when the system refuses this one or did earlier.
+bool FileOfByte::Write(const std::uint8_t* bytes, std::size_t n) noexcept {
+    if (refused_)
+        return false;
     const Moved moved = WriteFully(fd_, bytes, n);
-    if (moved.error)
-        Fail(moved.error);
+    accepted_ += static_cast<std::int64_t>(moved.bytes);
+    if (moved.error != 0)
+        refused_ = Refused{Accepted(), moved.error};
+    return !refused_;
+}
+
+void FileOfByte::Put(const std::uint8_t* bytes, std::size_t n) {
+    if (!Write(bytes, n))
+        Fail(refused_->error);
+}
+
+void FileOfByte::Flush() {
+    if (end_ > 0)
+        Put(buffer_.get(), std::exchange(end_, 0));
 }
 
 void FileOfByte::WriteAll(const void* buffer, std::size_t n) {
@@ -130,13 +181,13 @@ void FileOfByte::WriteAll(const void* buffer, std::size_t n) {
 }
 
 std::uint8_t* FileOfByte::RunBuffer(std::size_t capacity) {
-    if (end_ > 0) {  // what is buffered comes first
+    if (end_ > 0 || refused_) {  // what is buffered comes first
         AwaitRuns();
         Flush();
     }
     if (writer_ && writer_->Capacity() < capacity) {  // larger runs than before: a new ring
         AwaitRuns();
-        writer_.reset();
+        RetireWriter();
     }
     if (!writer_)
         writer_ = std::make_unique<RunWriter>(fd_, capacity);
@@ -145,21 +196,32 @@ std::uint8_t* FileOfByte::RunBuffer(std::size_t capacity) {
 
 void FileOfByte::WriteRun(std::size_t n) { writer_->Queue(n); }
 
-void FileOfByte::Flush() {
-    // What was not written is dropped, out of the way of the destructor.
-    Put(buffer_.get(), std::exchange(end_, 0));
+// ---- closing ----------------------------------------------------------------
+
+void FileOfByte::CloseQuietly() noexcept {
+    if (fd_ < 0)
+        return;
+    RetireWriter();
+    if (writing_ && end_ > 0)
+        Write(buffer_.get(), std::exchange(end_, 0));
+    if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR)
+        closeError_ = errno;
 }
 
 void FileOfByte::Close() {
     if (fd_ < 0)
         return;
-    AwaitRuns();
-    writer_.reset();
-    if (writing_ && end_ > 0)
-        Flush();
-    const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0 && errno != EINTR)
-        Fail(errno);
+    CloseQuietly();
+    if (refused_)
+        Fail(refused_->error);
+    if (closeError_ != 0)
+        Fail(closeError_);
+}
+
+std::optional<FileOfByte::Refusal> FileOfByte::RefusedWrite() const {
+    if (!refused_)
+        return std::nullopt;
+    return Refusal{refused_->accepted, IoCodeFromErrno(refused_->error, name_)};
 }
 
 }  // namespace platform

@@ -4,6 +4,9 @@
 // raises EInOutError with the code the user sees. A file is either read or
 // written.
 //
+// A file whose owner may not write it counts as read-only, whoever runs the
+// program: both ways of opening refuse it with "File access denied".
+//
 // Linux has no share modes: a file opened here does not keep other programs
 // from opening it, and an open never fails because another program has it.
 
@@ -12,7 +15,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -20,26 +25,31 @@ class FileOfByte {
 public:
     // Opens an existing file with read and write access.
     static FileOfByte OpenForReading(const std::string& name);
-    // Creates the file, or truncates it to length 0, with read and write access.
+    // Opens the file with read and write access, creating it when missing,
+    // and empties it. A device is written as it is.
     static FileOfByte CreateOrTruncate(const std::string& name);
 
     FileOfByte(FileOfByte&&) noexcept;
     FileOfByte& operator=(FileOfByte&&) = delete;
-    // Closes the file without raising; an error is already on its way.
+    // CloseQuietly().
     ~FileOfByte();
 
     // The size the file had when it was opened.
     std::int64_t SizeAtOpen() const noexcept { return sizeAtOpen_; }
 
     // Reads go through a large buffer, so asking for one block at a time
-    // costs no system call per block.
+    // costs no system call per block. A read that fails after getting some
+    // bytes hands those over, as a short read; the next read raises the
+    // failure.
     // Moves exactly n bytes or fails with "Read beyond end of file".
     void ReadExactly(void* buffer, std::size_t n);
-    // Moves up to n bytes; fewer only at the end of the file.
+    // Moves up to n bytes; fewer only at the end of the file or before a
+    // failure.
     std::size_t ReadUpTo(void* buffer, std::size_t n);
 
     // Small writes gather in the buffer. A write the system refuses is
-    // raised by the call that meets it, or by a later one, Close() included.
+    // raised by the call that meets it and by every later one, Close()
+    // included, and nothing more is written after it.
     void WriteAll(const void* buffer, std::size_t n);
     // Large runs are written behind the caller (RunWriter), from buffers the
     // file lends: RunBuffer() gives one of at least `capacity` bytes to
@@ -48,8 +58,21 @@ public:
     std::uint8_t* RunBuffer(std::size_t capacity);
     void WriteRun(std::size_t n);
 
-    // Writes out what is buffered and closes, raising any error met.
+    // Writes out what the file holds and closes it, raising the first
+    // failure: a refused write, else the close's own.
     void Close();
+    // The same on the way out of an error: writes out what the file holds,
+    // unless a write was refused, and closes it; raises nothing.
+    void CloseQuietly() noexcept;
+
+    // The first write the system refused, once the file is closed: the bytes
+    // the file had accepted before it, which is where the first byte refused
+    // would have gone, and the code to report.
+    struct Refusal {
+        std::int64_t accepted;
+        int code;
+    };
+    std::optional<Refusal> RefusedWrite() const;
 
 #ifdef TALVOREN_FILE_BUFFER_SIZE
     // The fuzz build makes it small, so that short inputs cross many refills.
@@ -59,9 +82,18 @@ public:
 #endif
 
 private:
-    FileOfByte(int fd, std::string name, std::int64_t size, bool writing);
+    struct Refused {
+        std::int64_t accepted;
+        int error;  // errno
+    };
+
+    FileOfByte(int fd, std::string name, bool writing);
     [[noreturn]] void Fail(int error) const;
+    struct stat WritableStatus() const;  // the file's status; a read-only file refused
     void AwaitRuns();
+    void RetireWriter() noexcept;
+    std::int64_t Accepted() const;
+    bool Write(const std::uint8_t* bytes, std::size_t n) noexcept;
     void Put(const std::uint8_t* bytes, std::size_t n);
     void Flush();
 
@@ -72,7 +104,11 @@ private:
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t begin_ = 0;  // reading: next unread byte in buffer_
     std::size_t end_ = 0;    // reading: end of the bytes read ahead; writing: bytes pending
+    int readError_ = 0;      // reading: met after the bytes in the buffer, told by the next read
     std::unique_ptr<RunWriter> writer_;  // from the first run
+    std::int64_t accepted_ = 0;          // bytes the system accepted, but for the present writer's
+    std::optional<Refused> refused_;
+    int closeError_ = 0;
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@ namespace platform {
 RunWriter::RunWriter(int fd, std::size_t capacity) : fd_(fd), capacity_(capacity), memory_(capacity * kBuffers) {}
 
 RunWriter::~RunWriter() {
+    Drain();
     {
         const std::lock_guard lock(mutex_);
         stop_ = true;
@@ -94,7 +95,7 @@ void RunWriter::Loop() {
         if (queued_ == 0)
             return;
         const int head = (next_ + kBuffers - queued_) % kBuffers;
-        if (refused_ == 0 && !stop_) {  // a writer that ends drops what has not begun
+        if (refused_ == 0) {
             const std::size_t n = sizes_[head];
             lock.unlock();
             Write(head, n);

@@ -22,7 +22,9 @@ public:
 
     // Writes to `fd`, which it does not own, runs of up to `capacity` bytes.
     RunWriter(int fd, std::size_t capacity);
-    // Ends the thread after the run being written; runs not yet begun are dropped.
+    // Writes what is still queued, unless a write was refused, then ends
+    // the thread. So what the file holds after an error does not depend on
+    // how far the thread had got.
     ~RunWriter();
     RunWriter(const RunWriter&) = delete;
     RunWriter& operator=(const RunWriter&) = delete;

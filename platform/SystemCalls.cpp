@@ -6,11 +6,23 @@
 
 namespace platform {
 
+namespace {
+
+ByteCalls calls{::read, ::write};
+
+}  // namespace
+
+ByteCalls ReplaceByteCalls(const ByteCalls& replacement) {
+    const ByteCalls replaced = calls;
+    calls = replacement;
+    return replaced;
+}
+
 Moved ReadFully(int fd, void* buffer, std::size_t n) {
     auto* bytes = static_cast<std::uint8_t*>(buffer);
     Moved moved;
     while (moved.bytes < n) {
-        const ssize_t got = ::read(fd, bytes + moved.bytes, n - moved.bytes);
+        const ssize_t got = calls.read(fd, bytes + moved.bytes, n - moved.bytes);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -28,7 +40,7 @@ Moved WriteFully(int fd, const void* buffer, std::size_t n) {
     const auto* bytes = static_cast<const std::uint8_t*>(buffer);
     Moved moved;
     while (moved.bytes < n) {
-        const ssize_t put = ::write(fd, bytes + moved.bytes, n - moved.bytes);
+        const ssize_t put = calls.write(fd, bytes + moved.bytes, n - moved.bytes);
         if (put < 0) {
             if (errno == EINTR)
                 continue;

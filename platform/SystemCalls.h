@@ -1,10 +1,24 @@
 #pragma once
 
 // The loops of system calls through which the file layer moves bytes.
+//
+// The calls themselves, read and write, go through one table, so that a
+// test can put a device of its own in their place, such as a disk that
+// fails after so many bytes. Everything else uses the system's.
 
 #include <cstddef>
+#include <sys/types.h>
 
 namespace platform {
+
+struct ByteCalls {
+    ssize_t (*read)(int fd, void* buffer, std::size_t n);
+    ssize_t (*write)(int fd, const void* buffer, std::size_t n);
+};
+
+// Puts `calls` in place and returns the table it replaces. Only while no
+// file is being read or written: the table is read without a lock.
+ByteCalls ReplaceByteCalls(const ByteCalls& calls);
 
 // What a loop of calls moved: the bytes, and the errno that stopped it
 // before it moved all it was asked (0 when nothing did).

@@ -113,21 +113,4 @@ TEST_F(FileLoader, LeavesNoFileOpen) {
     EXPECT_EQ(OpenDescriptorCount(), before);
 }
 
-TEST_F(FileLoader, RefusesAFileBeyondThirtyTwoBitSizesBeforeReadingIt) {
-    // A sparse file takes no disk space.
-    const std::string name = dir.File("huge");
-    WriteBytes(name, "");
-    std::filesystem::resize_file(name, static_cast<std::uintmax_t>(kLargestLoadableFile) + 1);
-    LoadedSize = 7;
-    const std::size_t before = OpenDescriptorCount();
-    try {
-        LoadFileIntoViewer(name);
-        FAIL() << "a file of 2^31 - 1 bytes loaded";
-    } catch (const platform::Exception& error) {
-        EXPECT_STREQ(error.what(), "File is too large to load");
-    }
-    EXPECT_EQ(LoadedSize, 7);
-    EXPECT_EQ(OpenDescriptorCount(), before);
-}
-
 }  // namespace

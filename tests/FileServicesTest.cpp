@@ -66,7 +66,14 @@ TEST(IoErrors, RealFailuresCarryTheirCodes) {
     Unprivileged::ShareWithNobody(dir.Path());
     WriteBytes(dir.File("f"), "abc");
     WriteBytes(dir.File("read-only"), "x");
-    std::filesystem::permissions(dir.File("read-only"), std::filesystem::perms::owner_read);
+    // A file whose owner may not write it is read-only, for root too, and
+    // even when others may write it.
+    namespace fs = std::filesystem;
+    fs::permissions(dir.File("read-only"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    WriteBytes(dir.File("owner-read-only"), "x");
+    fs::permissions(dir.File("owner-read-only"), fs::perms::owner_read | fs::perms::group_read |
+                                                     fs::perms::group_write | fs::perms::others_read |
+                                                     fs::perms::others_write);
     std::filesystem::create_directory(dir.File("folder"));
     std::filesystem::create_symlink(dir.File("loop-a"), dir.File("loop-b"));
     std::filesystem::create_symlink(dir.File("loop-b"), dir.File("loop-a"));
@@ -94,12 +101,28 @@ TEST(IoErrors, RealFailuresCarryTheirCodes) {
         {"a name too long", create(tooLong), io::InvalidFilename},
         {"a loop of links", open(dir.File("loop-a")), io::InvalidFilename},
         {"a folder", create(dir.File("folder")), io::AccessDenied},
+        {"a read-only file opened", open(dir.File("read-only")), io::AccessDenied},
+        {"a read-only file created", create(dir.File("read-only")), io::AccessDenied},
         {"a read-only file opened, as nobody", While<Unprivileged>(open(dir.File("read-only"))), io::AccessDenied},
         {"a read-only file created, as nobody", While<Unprivileged>(create(dir.File("read-only"))),
          io::AccessDenied},
+        {"a file only others may write, opened", open(dir.File("owner-read-only")), io::AccessDenied},
+        {"a file only others may write, created, as nobody",
+         While<Unprivileged>(create(dir.File("owner-read-only"))), io::AccessDenied},
         {"the running program", open("/proc/self/exe"), io::SharingViolation},
         {"no descriptor left", While<DescriptorLimit>(open(dir.File("f")), 0), io::TooManyOpenFiles},
         {"a full disk", writeAndClose("/dev/full", 10), io::DeviceFull},
+        {"a disk over its quota", While<FailingDisk>(writeAndClose(dir.File("quota"), 10),
+                                                     FailingDisk::Limits{.writable = 5, .error = EDQUOT}),
+         io::DeviceFull},
+        {"a disk that fails to read",
+         While<FailingDisk>(
+             [&] {
+                 char buffer[4];
+                 FileOfByte::OpenForReading(dir.File("f")).ReadUpTo(buffer, sizeof buffer);
+             },
+             FailingDisk::Limits{.readable = 0}),
+         io::DeviceError},
         {"a file-size limit", While<FileSizeLimit>(writeAndClose(dir.File("capped"), 100), rlim_t{10}),
          io::FileTooLarge},
         {"a read beyond the end",
@@ -112,7 +135,8 @@ TEST(IoErrors, RealFailuresCarryTheirCodes) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(IoCodeOf(c.operation), c.code) << c.what;
-    EXPECT_EQ(ReadBytes(dir.File("read-only")), "x");
+    EXPECT_EQ(ReadBytes(dir.File("read-only")), "x") << "refused before it was emptied";
+    EXPECT_EQ(ReadBytes(dir.File("owner-read-only")), "x") << "refused before it was emptied";
 }
 
 TEST(FileOfByte, SmallBlocksCrossTheBufferIntact) {
@@ -178,6 +202,79 @@ TEST(FileOfByte, RunsLandInOrderAmongBufferedWrites) {
     out.WriteAll("tail", 4);
     out.Close();
     EXPECT_EQ(ReadBytes(dir.File("f")), expected + "tail");
+}
+
+TEST(FileOfByte, AReadThatFailsPartWayHandsOverItsBytesAndTheNextReadFails) {
+    TempDir dir;
+    const std::string bytes = RandomBytes(3 * FileOfByte::kBufferSize);
+    WriteBytes(dir.File("f"), bytes);
+    // Small reads through the buffer, and large ones that go around it.
+    const std::size_t readable = FileOfByte::kBufferSize + 1000;
+    for (const std::size_t ask : {std::size_t{13}, FileOfByte::kBufferSize + 3}) {
+        const FailingDisk disk({.readable = static_cast<std::int64_t>(readable)});
+        auto in = FileOfByte::OpenForReading(dir.File("f"));
+        std::string back;
+        std::string part(ask, '\0');
+        for (;;) {
+            const std::size_t got = in.ReadUpTo(part.data(), ask);
+            back.append(part, 0, got);
+            if (got < ask)
+                break;
+        }
+        EXPECT_EQ(back, bytes.substr(0, readable)) << "asking " << ask;
+        EXPECT_EQ(IoCodeOf([&] { in.ReadUpTo(part.data(), ask); }), io::DeviceError) << "asking " << ask;
+    }
+    // A read that must move all it asks fails short as at the end of the file.
+    const FailingDisk disk({.readable = 5});
+    auto in = FileOfByte::OpenForReading(dir.File("f"));
+    char buffer[8];
+    EXPECT_EQ(IoCodeOf([&] { in.ReadExactly(buffer, 8); }), io::ReadBeyondEnd);
+}
+
+TEST(FileOfByte, ARefusedWriteIsCountedAndNothingIsWrittenAfterIt) {
+    TempDir dir;
+    const std::string bytes = RandomBytes(3 * FileOfByte::kBufferSize);
+    const std::size_t capacity = FileOfByte::kBufferSize;
+    const std::int64_t cap = static_cast<std::int64_t>(capacity) + 500;
+    const FileSizeLimit limit(static_cast<rlim_t>(cap));
+    auto out = FileOfByte::CreateOrTruncate(dir.File("f"));
+    out.WriteAll(bytes.data(), 100);  // buffered, written ahead of the first run
+    int code = 0;
+    for (std::size_t at = 100; at + capacity <= bytes.size() && code == 0; at += capacity)
+        code = IoCodeOf([&] {
+            std::memcpy(out.RunBuffer(capacity), bytes.data() + at, capacity);
+            out.WriteRun(capacity);
+        });
+    EXPECT_EQ(IoCodeOf([&] { out.WriteAll("x", 1); }), io::FileTooLarge) << "raised by every later call";
+    EXPECT_EQ(IoCodeOf([&] { out.Close(); }), io::FileTooLarge) << "and at the close";
+    const auto refused = out.RefusedWrite();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->accepted, cap);
+    EXPECT_EQ(refused->code, io::FileTooLarge);
+    EXPECT_EQ(ReadBytes(dir.File("f")), bytes.substr(0, static_cast<std::size_t>(cap)));
+}
+
+TEST(FileOfByte, OnTheWayOutOfAnErrorWhatTheFileHoldsIsWrittenOut) {
+    TempDir dir;
+    const std::size_t capacity = FileOfByte::kBufferSize;
+    const std::string bytes = RandomBytes(2 * capacity + 7);
+    {
+        auto out = FileOfByte::CreateOrTruncate(dir.File("f"));
+        for (std::size_t at = 0; at < 2 * capacity; at += capacity) {
+            std::memcpy(out.RunBuffer(capacity), bytes.data() + at, capacity);
+            out.WriteRun(capacity);
+        }
+        out.WriteAll(bytes.data() + 2 * capacity, 7);  // and the buffer, after the runs
+    }  // as when an error is on its way: no Close()
+    EXPECT_EQ(ReadBytes(dir.File("f")), bytes);
+}
+
+TEST(FileOfByte, CreatingEmptiesAFileButNotADevice) {
+    TempDir dir;
+    WriteBytes(dir.File("f"), "old contents");
+    FileOfByte::CreateOrTruncate(dir.File("f")).Close();
+    EXPECT_EQ(ReadBytes(dir.File("f")), "");
+    EXPECT_NO_THROW(FileOfByte::CreateOrTruncate("/dev/null").Close());
 }
 
 TEST(FileOfByte, AFailedRunIsRaisedByALaterCall) {

@@ -1,6 +1,6 @@
 // The writer behind a file's runs, on its own: runs land in the order they
 // were queued, a refused write is raised by the next call and at the
-// finish, and the writer can end while runs are still queued.
+// finish, and a writer that ends with runs queued writes them first.
 
 #include "FaultDevices.h"
 #include "IoCodes.h"
@@ -100,21 +100,32 @@ TEST(RunWriter, AfterARefusalNothingMoreIsWritten) {
     EXPECT_EQ(ReadBytes(dir.File("capped")), bytes.substr(0, cap));
 }
 
-TEST(RunWriter, EndsWhileRunsAreQueued) {
+TEST(RunWriter, EndingWritesTheRunsStillQueued) {
+    // What a file holds after an error must not depend on how far the
+    // thread had got: the writer ends only once every queued run is written.
     TempDir dir;
     const Descriptor file(dir.File("f"));
     std::string queued;
     {
         RunWriter writer(file.Fd(), kCapacity);
-        for (unsigned run = 0; run < RunWriter::kBuffers; ++run) {
+        for (unsigned run = 0; run < 2 * RunWriter::kBuffers; ++run) {
             const std::string bytes = RandomBytes(kCapacity, run);
             QueueBytes(writer, bytes);
             queued += bytes;
         }
     }
-    // What was written is a beginning of the runs, in order.
-    const std::string written = ReadBytes(dir.File("f"));
-    EXPECT_EQ(written, queued.substr(0, written.size()));
+    EXPECT_EQ(ReadBytes(dir.File("f")), queued);
+
+    // Unless a write was refused: then nothing more is written.
+    const FailingDisk disk({.writable = static_cast<std::int64_t>(kCapacity) + 10});
+    const Descriptor failing(dir.File("failing"));
+    {
+        RunWriter writer(failing.Fd(), kCapacity);
+        for (unsigned run = 0; run < RunWriter::kBuffers; ++run)
+            if (IoCodeOf([&] { QueueBytes(writer, queued.substr(run * kCapacity, kCapacity)); }) != 0)
+                break;
+    }
+    EXPECT_EQ(ReadBytes(dir.File("failing")), queued.substr(0, kCapacity + 10));
 }
 
 }  // namespace

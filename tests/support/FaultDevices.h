@@ -1,12 +1,18 @@
 #pragma once
 
 // Faults for tests, real wherever the system has them: lowered process
-// limits on descriptors and on file sizes. Each holds while it lives. And
-// the code of the input/output error a call raises.
+// limits on descriptors and on file sizes; and, for what no device here
+// does on purpose, a disk that fails after so many bytes. Each holds while
+// it lives. And the code of the input/output error a call raises.
 
 #include "Exceptions.h"
+#include "SystemCalls.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <functional>
 #include <stdexcept>
@@ -71,6 +77,60 @@ public:
 private:
     rlimit saved_{};
     struct sigaction savedAction_ {};
+};
+
+// A disk whose reads deliver `readable` bytes in all and then fail, and
+// whose writes are accepted for `writable` bytes in all and then refused,
+// each with `error`; a negative count never fails. A call that reaches the
+// limit moves what is left before it, as a real device would, and the next
+// call fails. It stands in for the system's calls in the file layer, so
+// make it, and let it go, while no file is being read or written.
+class FailingDisk {
+public:
+    struct Limits {
+        std::int64_t readable = -1;
+        std::int64_t writable = -1;
+        int error = EIO;
+    };
+
+    explicit FailingDisk(Limits limits) {
+        readable_ = limits.readable;
+        writable_ = limits.writable;
+        error_ = limits.error;
+        replaced_ = platform::ReplaceByteCalls({&Read, &Write});
+    }
+    ~FailingDisk() { platform::ReplaceByteCalls(replaced_); }
+    FailingDisk(const FailingDisk&) = delete;
+    FailingDisk& operator=(const FailingDisk&) = delete;
+
+private:
+    // Makes `call` for as many of the n bytes as are left, and counts what
+    // it moved; fails when none are left.
+    template <class Call>
+    static ssize_t Through(std::atomic<std::int64_t>& left, std::size_t n, Call call) {
+        const std::int64_t now = left.load();
+        if (now < 0)
+            return call(n);
+        if (now == 0) {
+            errno = error_;
+            return -1;
+        }
+        const ssize_t moved = call(static_cast<std::size_t>(std::min<std::int64_t>(now, static_cast<std::int64_t>(n))));
+        if (moved > 0)
+            left -= moved;
+        return moved;
+    }
+    static ssize_t Read(int fd, void* buffer, std::size_t n) {
+        return Through(readable_, n, [&](std::size_t m) { return ::read(fd, buffer, m); });
+    }
+    static ssize_t Write(int fd, const void* buffer, std::size_t n) {
+        return Through(writable_, n, [&](std::size_t m) { return ::write(fd, buffer, m); });
+    }
+
+    static inline std::atomic<std::int64_t> readable_{-1};
+    static inline std::atomic<std::int64_t> writable_{-1};
+    static inline std::atomic<int> error_{EIO};
+    platform::ByteCalls replaced_{};
 };
 
 }  // namespace testing_support
