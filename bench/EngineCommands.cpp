@@ -27,34 +27,40 @@ std::int32_t SizeAsLoaded(const std::string& file) {
     return static_cast<std::int32_t>(std::min<std::int64_t>(FileSizeOf(file), kLargestLoadableFile));
 }
 
-Transform ParseTransform(const std::string& direction, const std::vector<std::string>& arguments) {
+struct ParsedTransform {
+    Transform transform;
+    int keyLength;
+};
+
+ParsedTransform ParseTransform(const std::string& direction, const std::vector<std::string>& arguments) {
     if (arguments.size() != 5 || (arguments[0] != "ecb" && arguments[0] != "cbc") || arguments[1] != "--key-length")
         throw UsageError{"expected: " + direction + " ecb|cbc --key-length N INPUT OUTPUT"};
-    Transform transform;
-    transform.encrypt = direction == "encrypt";
-    transform.cbc = arguments[0] == "cbc";
+    ParsedTransform parsed{{direction == "encrypt" ? testing_support::Direction::Encrypt
+                                                   : testing_support::Direction::Decrypt,
+                            arguments[0] == "cbc" ? testing_support::Mode::CBC : testing_support::Mode::ECB},
+                           0};
     try {
         std::size_t used = 0;
-        transform.keyLength = std::stoi(arguments[2], &used);
+        parsed.keyLength = std::stoi(arguments[2], &used);
         if (used != arguments[2].size())
             throw UsageError{};
     } catch (...) {
         throw UsageError{"the key length is a number of 1 to 20"};
     }
-    if (transform.keyLength < 1 || transform.keyLength > static_cast<int>(kKeyCharacters.size()))
+    if (parsed.keyLength < 1 || parsed.keyLength > static_cast<int>(kKeyCharacters.size()))
         throw UsageError{"the key length is a number of 1 to 20"};
-    return transform;
+    return parsed;
 }
 
 int TransformCommand(const std::string& direction, const std::vector<std::string>& arguments) {
-    const Transform transform = ParseTransform(direction, arguments);
+    const ParsedTransform parsed = ParseTransform(direction, arguments);
     const std::string& input = arguments[3];
     const std::string& output = arguments[4];
     const std::int64_t bytes = FileSizeOf(input);
     const Stopwatch watch;
-    RunTransform(transform, input, output);
+    RunTransform(parsed.transform, parsed.keyLength, input, output);
     const double seconds = watch.Seconds();
-    std::printf("%s, key of %d: %s\n", transform.Name().c_str(), transform.keyLength,
+    std::printf("%s, key of %d: %s\n", Label(parsed.transform).c_str(), parsed.keyLength,
                 Report(bytes, seconds, PeakMemoryOfThisProcess()).c_str());
     return 0;
 }
@@ -80,23 +86,16 @@ const CommandRegistration kLoad({"load", "FILE", LoadCommand});
 
 }  // namespace
 
-std::string Transform::Name() const {
-    return std::string(encrypt ? "encrypt" : "decrypt") + (cbc ? " CBC" : " ECB");
+std::string Label(const Transform& transform) {
+    return std::string(transform.Encrypts() ? "encrypt" : "decrypt") + (transform.Chained() ? " CBC" : " ECB");
 }
 
-void RunTransform(const Transform& transform, const std::string& input, const std::string& output) {
+void RunTransform(const Transform& transform, int keyLength, const std::string& input, const std::string& output) {
     HeadlessWindow window;
     LoadedSize = SizeAsLoaded(input);
-    const std::string key(kKeyCharacters.substr(0, transform.keyLength));
-    const std::string initialVector(kInitialVectorCharacters.substr(0, transform.keyLength));
-    if (transform.encrypt && transform.cbc)
-        EncryptFileCBC(input, output, key, initialVector);
-    else if (transform.encrypt)
-        EncryptFileECB(input, output, key);
-    else if (transform.cbc)
-        DecryptFileCBC(input, output, key);
-    else
-        DecryptFileECB(input, output, key);
+    const std::string key(kKeyCharacters.substr(0, static_cast<std::size_t>(keyLength)));
+    const std::string initialVector(kInitialVectorCharacters.substr(0, static_cast<std::size_t>(keyLength)));
+    testing_support::RunTransform(transform, input, output, key, initialVector);
 }
 
 std::int64_t RunLoad(const std::string& file) {

@@ -12,7 +12,7 @@
 #include "EngineRuns.h"
 #include "Measure.h"
 
-#include "FileServices.h"
+#include "FileOfByte.h"
 #include "TestFiles.h"
 
 #include <cstdint>
@@ -151,19 +151,20 @@ int TableCommand(const std::vector<std::string>& arguments) {
     struct Variant {
         Transform encrypt;
         Transform decrypt;
+        int keyLength;
         Row encryptRow;
         Row decryptRow;
     };
     std::vector<Variant> variants;
-    for (const bool cbc : {false, true})
+    for (const auto mode : {testing_support::Mode::ECB, testing_support::Mode::CBC})
         for (const int k : {8, 16, 20}) {
-            const Transform encrypt{true, cbc, k};
-            const Transform decrypt{false, cbc, k};
-            variants.push_back({encrypt, decrypt, {encrypt.Name(), k, {}, 0, 0}, {decrypt.Name(), k, {}, 0, 0}});
+            const Transform encrypt{testing_support::Direction::Encrypt, mode};
+            const Transform decrypt{testing_support::Direction::Decrypt, mode};
+            variants.push_back({encrypt, decrypt, k, {Label(encrypt), k, {}, 0, 0}, {Label(decrypt), k, {}, 0, 0}});
         }
     auto encrypted = [&](const Variant& v) {
-        return folder.File(std::string("encrypted-") + (v.encrypt.cbc ? "cbc-" : "ecb-") +
-                           std::to_string(v.encrypt.keyLength));
+        return folder.File(std::string("encrypted-") + (v.encrypt.Chained() ? "cbc-" : "ecb-") +
+                           std::to_string(v.keyLength));
     };
     const std::string copied = folder.File("copied");
     const std::string decrypted = folder.File("decrypted");
@@ -172,11 +173,13 @@ int TableCommand(const std::vector<std::string>& arguments) {
     for (int run = 0; run < options.runs; ++run) {
         TimeOnce(copy, original, copied, [&] { PlainCopy(original, copied); });
         for (auto& v : variants) {
-            TimeOnce(v.encryptRow, original, encrypted(v), [&] { RunTransform(v.encrypt, original, encrypted(v)); });
-            TimeOnce(v.decryptRow, encrypted(v), decrypted, [&] { RunTransform(v.decrypt, encrypted(v), decrypted); });
+            TimeOnce(v.encryptRow, original, encrypted(v),
+                     [&] { RunTransform(v.encrypt, v.keyLength, original, encrypted(v)); });
+            TimeOnce(v.decryptRow, encrypted(v), decrypted,
+                     [&] { RunTransform(v.decrypt, v.keyLength, encrypted(v), decrypted); });
             if (run == 0 && !SameContent(original, decrypted)) {
                 std::fprintf(stderr, "talvoren-bench: %s with a key of %d did not give the original back\n",
-                             v.decrypt.Name().c_str(), v.decrypt.keyLength);
+                             Label(v.decrypt).c_str(), v.keyLength);
                 allEqual = false;
             }
         }

@@ -1,20 +1,14 @@
 #include "BlockRuns.h"
 
+#include "VectorClones.h"
+
 #include <array>
 #include <bit>
 #include <cstring>
 #include <utility>
 
 // This file is built with full optimisation whatever the build type: the
-// stretch loops below are written to become vector code. On x86-64 each of
-// them is also built for wider vectors, chosen when the program starts by
-// what the processor has (not under the thread sanitizer, which is not
-// ready yet when that choice is made).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define WIDE_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#else
-#define WIDE_VECTOR_CLONES
-#endif
+// stretch loops below are written to become vector code.
 
 KeyPattern::KeyPattern(const std::string& key) : k_(static_cast<int>(key.size())), key_(key) {
     const std::size_t stretch = static_cast<std::size_t>(k_) * kBlocksPerStretch;
@@ -249,9 +243,4 @@ void DecryptRunCBC(const KeyPattern& key, const std::uint8_t* in, std::uint8_t* 
         });
     }
     std::memcpy(chain.data(), in + (blocks - 1) * k, k);
-}
-
-WIDE_VECTOR_CLONES void ZerosToFullStops(char* text, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i)
-        text[i] = text[i] == '\0' ? '.' : text[i];
 }

@@ -9,7 +9,7 @@
 //     decrypt: out[j] = ((in[j] >> 1) | (in[previous(j)] << 7)) XOR key
 // where next and previous wrap round within the block.
 
-#include "UnitAlgorithm.h"
+#include "BlockTransform.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +50,3 @@ void EncryptRunCBC(const KeyPattern& key, const std::uint8_t* in, std::uint8_t* 
                    TBlock& chain);
 void DecryptRunCBC(const KeyPattern& key, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,
                    TBlock& chain);
-
-// The viewer shows a zero byte as a full stop: replaces every 0x00 in place.
-void ZerosToFullStops(char* text, std::size_t length);

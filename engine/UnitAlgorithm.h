@@ -1,36 +1,28 @@
 #pragma once
 
-// The cipher engine: the block transform, the file transforms in ECB and CBC
-// mode, and the loader that shows a file in the viewer.
+// The cipher engine: the file transforms in ECB and CBC mode, the loader
+// that shows a file in the viewer, and (from BlockTransform.h) the block
+// operations they are made of.
 //
 // An encrypted file is: one byte, the count of zero bytes that filled the
 // last block; in CBC mode the initial vector in clear (k bytes); then the
 // blocks, k bytes each, k being the key's length.
 
-#include <array>
+#include "BlockTransform.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-constexpr int kBlockBufferSize = 20;  // the longest key, and so the longest block
-using TBlock = std::array<std::uint8_t, kBlockBufferSize>;
-
 // Why a longer key is refused, by the engine and by the window alike.
 inline constexpr std::string_view kKeyTooLongMessage = "Key length must be 20 character or less";
 
-// Block operations on bytes 0 to n-1 of B, in place. Encryption XORs with the
-// key and rotates the block, read as one bit string with byte 0 most
-// significant, left by one bit; decryption undoes it. The CBC forms also XOR
-// all 20 bytes with the chaining register R: before encrypting, after
-// decrypting. Callers keep n within the key's length.
-void EncryptBlockECB(std::int32_t n, TBlock& B, const std::string& K);
-void DecryptBlockECB(std::int32_t n, TBlock& B, const std::string& K);
-void EncryptBlockCBC(std::int32_t n, TBlock& B, const std::string& K, TBlock R);
-void DecryptBlockCBC(std::int32_t n, TBlock& B, const std::string& K, const TBlock& R);
-
 // File transforms. A missing input returns at once without a message. An
 // empty key, a key of more than 20 characters, or input and output naming
-// one file, is refused before any file is opened. File failures raise EInOutError.
+// one file, is refused before any file is opened. File failures raise
+// EInOutError; the output then holds what was written before the failing
+// block, the progress bar stands where that block left it, no "Finished"
+// shows and both files are closed.
 void EncryptFileECB(const std::string& InputName, const std::string& OutputName, const std::string& Key);
 void EncryptFileCBC(const std::string& InputName, const std::string& OutputName, const std::string& Key,
                     const std::string& InitialVector);

@@ -12,16 +12,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Failure of a checked file operation. The code follows the run-time
-// library's numbering, so the texts users see are the familiar ones.
+// Failure of a checked file operation, with one of the codes of IoCodes.h;
+// its message is chosen by the code.
 class EInOutError : public Exception {
 public:
     explicit EInOutError(int code);
 
     int ErrorCode() const noexcept { return code_; }
 
-    // The text shown for a code: one of the library's own messages, or
-    // "I/O error <code>" for a code without one.
+    // The words for a code that has its own, else "I/O error <code>".
     static std::string MessageFor(int code);
 
 private:

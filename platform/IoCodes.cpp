@@ -1,9 +1,6 @@
 #include "IoCodes.h"
 
-#include "Exceptions.h"
-
 #include <cerrno>
-#include <cstdio>
 #include <sys/stat.h>
 
 namespace platform {
@@ -53,24 +50,6 @@ int IoCodeFromErrno(int err, const std::string& path) {
         if (entry.err == err)
             return entry.code;
     return io::GeneralFailure;
-}
-
-EInOutError::EInOutError(int code) : Exception(MessageFor(code)), code_(code) {}
-
-std::string EInOutError::MessageFor(int code) {
-    switch (code) {
-    case io::FileNotFound: return "File not found";
-    case io::InvalidFilename: return "Invalid filename";
-    case io::TooManyOpenFiles: return "Too many open files";
-    case io::AccessDenied: return "File access denied";
-    case io::ReadBeyondEnd: return "Read beyond end of file";
-    case io::DiskFull: return "Disk full";
-    default: {
-        char text[32];
-        std::snprintf(text, sizeof text, "I/O error %d", code);
-        return text;
-    }
-    }
 }
 
 }  // namespace platform

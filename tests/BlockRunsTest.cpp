@@ -1,6 +1,7 @@
 #include "BlockRuns.h"
 #include "ReferenceCipher.h"
 #include "TestFiles.h"
+#include "Transforms.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,6 @@
 using namespace testing_support;
 
 namespace {
-
-enum class Mode { ECB, CBC };
-
-enum class Direction { Encrypt, Decrypt };
 
 // Runs a whole sequence of blocks cut into runs of the given sizes, carrying
 // the chaining register from one run into the next.
@@ -88,19 +85,6 @@ TEST(BlockRuns, ChainingRegisterEndsAtTheLastEncryptedBlock) {
     DecryptRunCBC(pattern, reinterpret_cast<const std::uint8_t*>(out.data()),
                   reinterpret_cast<std::uint8_t*>(back.data()), 100, decryptChain);
     EXPECT_EQ(std::string(decryptChain.begin(), decryptChain.begin() + 12), out.substr(out.size() - 12));
-}
-
-TEST(BlockRuns, ZerosBecomeFullStopsAndNothingElseChanges) {
-    std::string text;
-    for (int value = 0; value < 256; ++value)
-        text += static_cast<char>(value);
-    text += RandomBytes(1000) + std::string(77, '\0');
-    std::string expected = text;
-    for (auto& c : expected)
-        if (c == '\0')
-            c = '.';
-    ZerosToFullStops(text.data(), text.size());
-    EXPECT_EQ(text, expected);
 }
 
 }  // namespace

@@ -1,104 +1,37 @@
 // Failing disks and hostile files: every run that fails must report the
 // right error, leave its input as it was, close every file it opened and
-// show no "Finished". Faults are real: /dev/full, lowered process limits,
-// permissions, links, files changed between the load and the run.
+// show no "Finished"; its output and the progress bar must stand where the
+// steps of the transform, taken one block read at a time, would have left
+// them. Faults are real where the system has them: /dev/full, lowered
+// process limits, permissions, links, files changed between the load and
+// the run. A disk whose reads fail after so many bytes has no real device
+// here: it stands in for the file layer's system calls (FailingDisk).
 
 #include "Exceptions.h"
-#include "FileServices.h"
+#include "FaultDevices.h"
+#include "FileOfByte.h"
+#include "FileSystem.h"
 #include "HeadlessWindow.h"
 #include "IoCodes.h"
 #include "ReferenceCipher.h"
 #include "TestFiles.h"
-#include "UnitAlgorithm.h"
+#include "Transforms.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <algorithm>
 #include <exception>
-#include <fcntl.h>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace testing_support;
 namespace fs = std::filesystem;
+namespace io = platform::io;
 
 namespace {
-
-enum class Transform { EncryptECB, EncryptCBC, DecryptECB, DecryptCBC };
-constexpr Transform kTransforms[] = {Transform::EncryptECB, Transform::EncryptCBC, Transform::DecryptECB,
-                                     Transform::DecryptCBC};
-
-const char* Name(Transform t) {
-    switch (t) {
-    case Transform::EncryptECB: return "EncryptFileECB";
-    case Transform::EncryptCBC: return "EncryptFileCBC";
-    case Transform::DecryptECB: return "DecryptFileECB";
-    case Transform::DecryptCBC: return "DecryptFileCBC";
-    }
-    return "?";
-}
-
-void RunTransform(Transform t, const std::string& input, const std::string& output, const std::string& key,
-                  const std::string& iv) {
-    switch (t) {
-    case Transform::EncryptECB: EncryptFileECB(input, output, key); break;
-    case Transform::EncryptCBC: EncryptFileCBC(input, output, key, iv); break;
-    case Transform::DecryptECB: DecryptFileECB(input, output, key); break;
-    case Transform::DecryptCBC: DecryptFileCBC(input, output, key); break;
-    }
-}
-
-// Lowers the soft limit on descriptors so that exactly `spare` more (0 or 1)
-// can be opened: the limit sits just above the lowest free descriptor.
-class DescriptorLimit {
-public:
-    explicit DescriptorLimit(int spare) {
-        ::getrlimit(RLIMIT_NOFILE, &saved_);
-        const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        ::close(lowestFree);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = static_cast<rlim_t>(lowestFree + spare);
-        if (::setrlimit(RLIMIT_NOFILE, &lowered) != 0)
-            throw std::runtime_error("cannot lower the descriptor limit");
-    }
-    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
-    DescriptorLimit(const DescriptorLimit&) = delete;
-    DescriptorLimit& operator=(const DescriptorLimit&) = delete;
-
-private:
-    rlimit saved_{};
-};
-
-// Caps the size of any file the process writes, as a nearly full disk
-// would. Writes past the cap fail with EFBIG instead of raising the signal
-// that would end the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGXFSZ, &ignore, &savedAction_);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = bytes;
-        if (::setrlimit(RLIMIT_FSIZE, &lowered) != 0)
-            throw std::runtime_error("cannot lower the file size limit");
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::sigaction(SIGXFSZ, &savedAction_, nullptr);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    struct sigaction savedAction_ {};
-};
 
 // Ends the process if a call that must return at once hangs instead.
 class Deadline {
@@ -109,8 +42,12 @@ public:
     Deadline& operator=(const Deadline&) = delete;
 };
 
-enum class Fault { None, AsNobody, NoDescriptorLeft, OneDescriptorLeft, FileSizeCapped };
-constexpr rlim_t kFileSizeCap = 100000;
+struct Fault {
+    enum Kind { None, AsNobody, NoDescriptorLeft, OneDescriptorLeft, FileSizeCap, ReadsFail };
+    Fault(Kind kind, std::int64_t bytes = 0) : kind(kind), bytes(bytes) {}
+    Kind kind;
+    std::int64_t bytes;  // FileSizeCap: the cap; ReadsFail: the bytes read before
+};
 
 // Calls `run` with `fault` in force and returns what it raised, if anything.
 // The error is looked at only once the fault is lifted: under the undefined
@@ -121,12 +58,14 @@ std::exception_ptr UnderFault(Fault fault, Run&& run) {
     std::optional<Unprivileged> nobody;
     std::optional<DescriptorLimit> descriptorLimit;
     std::optional<FileSizeLimit> sizeLimit;
-    switch (fault) {
+    std::optional<FailingDisk> disk;
+    switch (fault.kind) {
     case Fault::None: break;
     case Fault::AsNobody: nobody.emplace(); break;
     case Fault::NoDescriptorLeft: descriptorLimit.emplace(0); break;
     case Fault::OneDescriptorLeft: descriptorLimit.emplace(1); break;
-    case Fault::FileSizeCapped: sizeLimit.emplace(kFileSizeCap); break;
+    case Fault::FileSizeCap: sizeLimit.emplace(static_cast<rlim_t>(fault.bytes)); break;
+    case Fault::ReadsFail: disk.emplace(FailingDisk::Limits{.readable = fault.bytes}); break;
     }
     try {
         run();
@@ -136,23 +75,120 @@ std::exception_ptr UnderFault(Fault fault, Run&& run) {
     return nullptr;
 }
 
+// Inputs past the first of the engine's runs of about 1 MiB, and what the
+// steps of each transform, taken one block read at a time, leave when a
+// fault stops them: the output, the block reads made (each moved the bar by
+// 100) and the error. Built once: the reference cipher is slow.
+class BlockSteps {
+public:
+    static constexpr std::size_t kSize = (std::size_t{2} << 20) + 1001;
+
+    BlockSteps()
+        : key_(KeyOfLength(13, 5)),
+          iv_(KeyOfLength(13, 6)),
+          plain_(RandomBytes(kSize, 11)),
+          ecb_(ReferenceEncrypt(plain_, key_)),
+          cbc_(ReferenceEncrypt(plain_, key_, &iv_)) {}
+
+    const std::string& Key() const { return key_; }
+    const std::string& InitialVector() const { return iv_; }
+    std::int64_t K() const { return static_cast<std::int64_t>(key_.size()); }
+    // Whole blocks enough to fill the file layer's buffer: the engine's run.
+    std::int64_t RunBlocks() const { return (static_cast<std::int64_t>(platform::FileOfByte::kBufferSize) + K() - 1) / K(); }
+
+    const std::string& Input(Transform t) const { return t.Encrypts() ? plain_ : Encrypted(t); }
+    const std::string& Output(Transform t) const { return t.Encrypts() ? Encrypted(t) : plain_; }
+    // The bytes before the first block: the pad byte and, in CBC, the vector.
+    std::int64_t InputHeader(Transform t) const { return t.Encrypts() ? 0 : Header(t); }
+    std::int64_t OutputHeader(Transform t) const { return t.Encrypts() ? Header(t) : 0; }
+
+    struct Left {
+        std::string output;
+        std::int64_t reads;
+        int code;
+    };
+
+    // The input's reads deliver `readable` bytes, fewer than it has, then
+    // fail. A read that gets some bytes first is a short read: the block is
+    // filled with zeros when encrypting, decrypted on its own length when
+    // decrypting, and the next read fails.
+    Left AfterReadFault(Transform t, std::int64_t readable) const {
+        const std::int64_t k = K();
+        const std::int64_t header = InputHeader(t);
+        const std::string& in = Input(t);
+        if (readable < header)  // the header read fails; one that got some bytes reads beyond the end
+            return {"", 0, readable <= 1 ? io::DeviceError : io::ReadBeyondEnd};
+        const std::int64_t whole = (readable - header) / k;
+        const std::int64_t rest = (readable - header) % k;
+        Left left{"", whole + (rest > 0 ? 1 : 0), io::DeviceError};
+        const auto at = [&](std::int64_t offset, std::int64_t n) {
+            return in.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(n));
+        };
+        if (t.Encrypts()) {
+            const std::string& full = Output(t);
+            left.output = full.substr(0, static_cast<std::size_t>(OutputHeader(t) + whole * k));
+            if (rest > 0) {
+                const std::string before =
+                    whole == 0 ? iv_ : full.substr(static_cast<std::size_t>(OutputHeader(t) + (whole - 1) * k), k);
+                const std::string file = ReferenceEncrypt(at(whole * k, rest), key_, t.Chained() ? &before : nullptr);
+                left.output += file.substr(file.size() - key_.size());
+            }
+        } else {
+            left.output = plain_.substr(0, static_cast<std::size_t>(whole * k));
+            if (rest > 0) {
+                const std::string before = !t.Chained() ? "" : whole == 0 ? iv_ : at(header + (whole - 1) * k, k);
+                left.output += ReferenceDecrypt(std::string(1, '\0') + before + at(header + whole * k, rest), key_,
+                                                t.Chained());
+            }
+        }
+        return left;
+    }
+
+    // The output takes `accepted` bytes, fewer than the whole result, and
+    // refuses the rest: the write of the block holding the first byte
+    // refused fails; a failed header write comes before any read.
+    Left AfterWriteRefused(Transform t, std::int64_t accepted, int code) const {
+        const std::int64_t header = OutputHeader(t);
+        return {Output(t).substr(0, static_cast<std::size_t>(accepted)),
+                accepted < header ? 0 : (accepted - header) / K() + 1, code};
+    }
+
+private:
+    const std::string& Encrypted(Transform t) const { return t.Chained() ? cbc_ : ecb_; }
+    std::int64_t Header(Transform t) const { return t.Chained() ? 1 + K() : 1; }
+
+    const std::string key_, iv_, plain_, ecb_, cbc_;
+};
+
+const BlockSteps& SharedBlockSteps() {
+    static const BlockSteps steps;
+    return steps;
+}
+
+// Empty when both are equal, else where they first differ.
+std::string Difference(const std::string& actual, const std::string& expected) {
+    const auto mismatch = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    if (mismatch.first == actual.end() && mismatch.second == expected.end())
+        return "";
+    return std::to_string(actual.size()) + " bytes where " + std::to_string(expected.size()) +
+           " were due, first differing at " + std::to_string(mismatch.first - actual.begin());
+}
+
 class FaultInjection : public ::testing::Test {
 protected:
     void SetUp() override { Unprivileged::ShareWithNobody(dir.Path()); }
 
-    static bool Encrypts(Transform t) { return t == Transform::EncryptECB || t == Transform::EncryptCBC; }
-
     // What `t` takes as input for `plain`: the plaintext, or its encrypted
     // file in the transform's mode.
     std::string InputBytes(Transform t, const std::string& plain) const {
-        if (Encrypts(t))
+        if (t.Encrypts())
             return plain;
-        return ReferenceEncrypt(plain, key, t == Transform::DecryptCBC ? &iv : nullptr);
+        return ReferenceEncrypt(plain, key, t.Chained() ? &iv : nullptr);
     }
 
     // Writes an input for `t`, open to every user, and loads it as Browse would.
     std::string MakeInput(Transform t, const std::string& name, std::size_t size = 1000) {
-        const std::string path = dir.File(std::string(Name(t)) + "-" + name);
+        const std::string path = dir.File(t.Name() + "-" + name);
         const std::string bytes = InputBytes(t, RandomBytes(size, static_cast<unsigned>(size)));
         WriteBytes(path, bytes);
         fs::permissions(path, fs::perms::all);
@@ -170,7 +206,7 @@ protected:
     // descriptors open as before, and no "Finished" in the status line.
     Failure RunFailing(Transform t, const std::string& input, const std::string& output, Fault fault = Fault::None) {
         const std::string inputBefore = ReadBytes(input);
-        window.Label3().SetText("");
+        window.Label3().SetText(kStatusBefore);
         const std::size_t descriptors = OpenDescriptorCount();
         // Copied out of the fixture, so that nothing in it is touched under the fault.
         const std::string runKey = key;
@@ -186,10 +222,10 @@ protected:
         } catch (const platform::Exception& e) {
             failure = Failure{0, e.what()};
         }
-        EXPECT_TRUE(failure) << Name(t) << " reported success";
-        EXPECT_EQ(ReadBytes(input), inputBefore) << Name(t) << " changed its input";
-        EXPECT_EQ(OpenDescriptorCount(), descriptors) << Name(t) << " left a file open";
-        EXPECT_EQ(window.Label3().Text().find("Finished"), std::string::npos) << Name(t) << " shows Finished";
+        EXPECT_TRUE(failure) << t.Name() << " reported success";
+        EXPECT_EQ(ReadBytes(input), inputBefore) << t.Name() << " changed its input";
+        EXPECT_EQ(OpenDescriptorCount(), descriptors) << t.Name() << " left a file open";
+        EXPECT_EQ(window.Label3().Text().find("Finished"), std::string::npos) << t.Name() << " shows Finished";
         return failure.value_or(Failure{-1, "no error"});
     }
 
@@ -205,86 +241,181 @@ protected:
     void ExpectFailures(Transform t, std::initializer_list<Case> cases) {
         for (const auto& c : cases) {
             const Failure failure = RunFailing(t, c.input, c.output, c.fault);
-            EXPECT_EQ(failure.code, c.code) << Name(t) << ", " << c.what << ": " << failure.message;
+            EXPECT_EQ(failure.code, c.code) << t.Name() << ", " << c.what << ": " << failure.message;
         }
     }
+
+    // Runs `t` on `input`, which must fail under `fault`, from a bar at 0 as
+    // the action leaves it, and checks that the output and the bar stand
+    // where the steps left them.
+    void ExpectLeft(Transform t, const std::string& input, const std::string& output, Fault fault,
+                    const BlockSteps::Left& expected, const std::string& where) {
+        auto& bar = window.ProgressBar1();
+        bar.SetMax(kMaxBefore);
+        bar.SetPosition(0);
+        const Failure failure = RunFailing(t, input, output, fault);
+        EXPECT_EQ(failure.code, expected.code) << where << ": " << failure.message;
+        if (output != "/dev/full") {
+            EXPECT_EQ(Difference(ReadBytes(output), expected.output), "") << where;
+        }
+        if (t.Encrypts() || !t.Chained()) {
+            EXPECT_EQ(bar.Max(), LoadedSize) << where;
+            EXPECT_EQ(bar.Position(), std::min<std::int64_t>(100 * expected.reads, LoadedSize)) << where;
+        } else {
+            EXPECT_EQ(bar.Max(), kMaxBefore) << where << ": CBC decryption leaves the bar alone";
+            EXPECT_EQ(bar.Position(), 0) << where << ": CBC decryption leaves the bar alone";
+        }
+    }
+
+    // Writes the shared input of `t`, open to every user, and loads it.
+    std::string SharedInput(Transform t) {
+        const std::string path = dir.File(t.Name() + "-shared");
+        WriteBytes(path, SharedBlockSteps().Input(t));
+        fs::permissions(path, fs::perms::all);
+        LoadedSize = static_cast<std::int32_t>(SharedBlockSteps().Input(t).size());
+        key = SharedBlockSteps().Key();
+        iv = SharedBlockSteps().InitialVector();
+        return path;
+    }
+
+    static constexpr const char* kStatusBefore = "before the run";
+    static constexpr std::int32_t kMaxBefore = 54321;
 
     HeadlessWindow window;
     TempDir dir;
     std::string key = KeyOfLength(16);
-    const std::string iv = KeyOfLength(16, 3);
+    std::string iv = KeyOfLength(16, 3);
 };
 
 TEST_F(FaultInjection, RefusedInputsAndOutputs) {
     fs::create_directory(dir.File("folder"));
     fs::create_directory(dir.File("locked-folder"));
     fs::permissions(dir.File("locked-folder"), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    // A file whose owner may not write it is read-only, for root too.
+    constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
     const std::string readOnlyOutput = dir.File("read-only-out");
     WriteBytes(readOnlyOutput, "keep");
-    fs::permissions(readOnlyOutput, fs::perms::owner_read | fs::perms::others_read);
+    fs::permissions(readOnlyOutput, kReadOnly);
     const std::string out = dir.File("out");
 
-    for (Transform t : kTransforms) {
+    for (Transform t : kEveryTransform) {
         const std::string in = MakeInput(t, "in");
         const std::string readOnlyInput = MakeInput(t, "read-only-in");
-        fs::permissions(readOnlyInput, fs::perms::owner_read | fs::perms::others_read);
+        fs::permissions(readOnlyInput, kReadOnly);
         const std::string unreadableInput = MakeInput(t, "unreadable-in");
         fs::permissions(unreadableInput, fs::perms::none);
 
         ExpectFailures(t, {
-            {"output in a missing folder", in, dir.File("no-folder/out"), Fault::None, 3},
-            {"output is a folder", in, dir.File("folder"), Fault::None, 5},
-            {"output is read-only", in, readOnlyOutput, Fault::AsNobody, 5},
-            {"output in a folder without write access", in, dir.File("locked-folder/out"), Fault::AsNobody, 5},
-            {"input is read-only", readOnlyInput, out, Fault::AsNobody, 5},
-            {"input is unreadable", unreadableInput, out, Fault::AsNobody, 5},
+            {"output in a missing folder", in, dir.File("no-folder/out"), Fault::None, io::InvalidFilename},
+            {"output in a missing folder, as nobody", in, dir.File("no-folder/out"), Fault::AsNobody,
+             io::InvalidFilename},
+            {"output is a folder", in, dir.File("folder"), Fault::None, io::AccessDenied},
+            {"output is a folder, as nobody", in, dir.File("folder"), Fault::AsNobody, io::AccessDenied},
+            {"output is read-only", in, readOnlyOutput, Fault::None, io::AccessDenied},
+            {"output is read-only, as nobody", in, readOnlyOutput, Fault::AsNobody, io::AccessDenied},
+            {"output in a folder without write access", in, dir.File("locked-folder/out"), Fault::AsNobody,
+             io::AccessDenied},
+            {"input is read-only", readOnlyInput, out, Fault::None, io::AccessDenied},
+            {"input is read-only, as nobody", readOnlyInput, out, Fault::AsNobody, io::AccessDenied},
+            {"input is unreadable", unreadableInput, out, Fault::None, io::AccessDenied},
+            {"input is unreadable, as nobody", unreadableInput, out, Fault::AsNobody, io::AccessDenied},
         });
-        EXPECT_FALSE(fs::exists(out)) << Name(t) << ": a refused input leaves the output alone";
+        EXPECT_FALSE(fs::exists(out)) << t.Name() << ": a refused input leaves the output alone";
         EXPECT_FALSE(fs::exists(dir.File("locked-folder/out")));
         EXPECT_EQ(ReadBytes(readOnlyOutput), "keep");
     }
 }
 
-TEST_F(FaultInjection, DiskFullAtTheEndMidRunAndAtAFileSizeCap) {
-    // A small output fails when the buffer is written out at the end; one
-    // larger than the file buffer fails in the middle of the run.
-    for (Transform t : kTransforms) {
+TEST_F(FaultInjection, AFailingReadLeavesWhatTheStepsLeave) {
+    const BlockSteps& steps = SharedBlockSteps();
+    const std::int64_t k = steps.K();
+    // Where the reads stop, counted from the start of the input or of its blocks.
+    struct Point {
+        const char* what;
+        bool fromTheBlocks;
+        std::int64_t blocks;
+        std::int64_t bytes;
+    };
+    const Point points[] = {
+        {"at once", false, 0, 0},
+        {"after the pad byte", false, 0, 1},
+        {"inside the initial vector", false, 0, 6},
+        {"on a block edge", true, 7, 0},
+        {"inside a block", true, 5, 3},
+        {"after 4,000 bytes", false, 0, 4000},
+        {"at the end of the first run", true, steps.RunBlocks(), 0},
+        {"past the first run", true, steps.RunBlocks() + 3, 5},
+    };
+    const std::string out = dir.File("out");
+    for (Transform t : kEveryTransform) {
+        const std::string in = SharedInput(t);
+        for (const Point& point : points) {
+            const std::int64_t readable =
+                (point.fromTheBlocks ? steps.InputHeader(t) : 0) + point.blocks * k + point.bytes;
+            ExpectLeft(t, in, out, {Fault::ReadsFail, readable}, steps.AfterReadFault(t, readable),
+                       t.Name() + ", reads failing " + point.what + " (" + std::to_string(readable) + " bytes)");
+        }
+    }
+}
+
+TEST_F(FaultInjection, AFullDiskLeavesWhatTheStepsLeave) {
+    const BlockSteps& steps = SharedBlockSteps();
+    const std::int64_t k = steps.K();
+    // How many bytes the output takes before the disk is full.
+    struct Cap {
+        const char* what;
+        bool fromTheBlocks;
+        std::int64_t bytes;
+    };
+    const Cap caps[] = {
+        {"none", false, 0},
+        {"inside the header", false, 5},
+        {"on a block edge", true, 20 * k},
+        {"inside the first run", false, 100000},
+        {"inside a later run", false, (std::int64_t{1} << 20) + 12345},
+    };
+    for (Transform t : kEveryTransform) {
+        const std::string in = SharedInput(t);
+        for (const Cap& cap : caps) {
+            const std::int64_t accepted = (cap.fromTheBlocks ? steps.OutputHeader(t) : 0) + cap.bytes;
+            ExpectLeft(t, in, dir.File("capped"), {Fault::FileSizeCap, accepted},
+                       steps.AfterWriteRefused(t, accepted, io::FileTooLarge),
+                       t.Name() + ", a file-size cap " + cap.what + " (" + std::to_string(accepted) + " bytes)");
+        }
+        // A full disk takes nothing: from runs written behind the reads, and
+        // from a small output written out only at its close.
+        const BlockSteps::Left full = steps.AfterWriteRefused(t, 0, io::DeviceFull);
+        ExpectLeft(t, in, "/dev/full", Fault::None, full, t.Name() + ", a full disk");
         const std::string small = MakeInput(t, "small", 1000);
-        const std::string large = MakeInput(t, "large", platform::FileOfByte::kBufferSize + 12345);
-        ExpectFailures(t, {
-            {"full disk, small output", small, "/dev/full", Fault::None, 112},
-            {"full disk, large output", large, "/dev/full", Fault::None, 112},
-            {"file size cap", large, dir.File("capped"), Fault::FileSizeCapped, 223},
-        });
-        EXPECT_EQ(fs::file_size(dir.File("capped")), kFileSizeCap)
-            << "written up to the cap, then refused; the rest was not dropped in silence";
+        ExpectLeft(t, small, "/dev/full", Fault::None, full, t.Name() + ", a full disk, a small output");
+        ExpectLeft(t, small, "/dev/full", Fault::AsNobody, full, t.Name() + ", a full disk, as nobody");
     }
 }
 
 TEST_F(FaultInjection, TooManyOpenFiles) {
     const std::string out = dir.File("out");
-    for (Transform t : kTransforms) {
+    for (Transform t : kEveryTransform) {
         const std::string in = MakeInput(t, "in");
         // The undefined behaviour sanitizer opens a pipe the first time it
         // checks an object's type: have it meet this test's types, in a run
         // that succeeds and in the error expected, while it still can.
         RunTransform(t, in, dir.File("unlimited"), key, iv);
-        EXPECT_EQ(platform::EInOutError(platform::io::TooManyOpenFiles).ErrorCode(), 4);
+        EXPECT_EQ(platform::EInOutError(io::TooManyOpenFiles).ErrorCode(), io::TooManyOpenFiles);
         // None left: the input cannot be opened. One left: the input opens,
         // the output does not, and the input must be closed again.
         for (Fault fault : {Fault::NoDescriptorLeft, Fault::OneDescriptorLeft}) {
             WriteBytes(out, "earlier output");
             const Failure failure = RunFailing(t, in, out, fault);
-            EXPECT_EQ(failure.code, 4) << Name(t);
+            EXPECT_EQ(failure.code, io::TooManyOpenFiles) << t.Name();
             EXPECT_EQ(failure.message, "Too many open files");
-            EXPECT_EQ(ReadBytes(out), "earlier output") << Name(t) << ": the output was never opened";
+            EXPECT_EQ(ReadBytes(out), "earlier output") << t.Name() << ": the output was never opened";
         }
     }
 }
 
 TEST_F(FaultInjection, SameFileByAnotherPathIsRefused) {
     fs::create_directory(dir.File("sub"));
-    for (Transform t : kTransforms) {
+    for (Transform t : kEveryTransform) {
         const std::string in = MakeInput(t, "in");
         const std::string name = fs::path(in).filename().string();
         const std::string symlink = in + "-symlink";
@@ -302,7 +433,7 @@ TEST_F(FaultInjection, SameFileByAnotherPathIsRefused) {
         for (const auto& [input, output] : pairs) {
             const Failure failure = RunFailing(t, input, output);
             EXPECT_EQ(failure.message, "Input and output must be different files")
-                << Name(t) << ": " << input << " -> " << output;
+                << t.Name() << ": " << input << " -> " << output;
         }
     }
 }
@@ -314,14 +445,18 @@ TEST_F(FaultInjection, EmptyAndOverlongKeysAreRefusedBeforeAnyFile) {
         {KeyOfLength(21), "Key length must be 20 character or less"},
         {KeyOfLength(40), "Key length must be 20 character or less"},
     };
-    for (Transform t : kTransforms) {
+    for (Transform t : kEveryTransform) {
         key = KeyOfLength(16);
         const std::string in = MakeInput(t, "in");
         for (const auto& [badKey, message] : keys) {
             key = badKey;
-            EXPECT_EQ(RunFailing(t, in, out).message, message) << Name(t) << ", key of " << badKey.size();
-            EXPECT_FALSE(fs::exists(out)) << Name(t);
+            EXPECT_EQ(RunFailing(t, in, out).message, message) << t.Name() << ", key of " << badKey.size();
+            EXPECT_FALSE(fs::exists(out)) << t.Name();
+            EXPECT_EQ(window.Label3().Text(), kStatusBefore) << t.Name() << ": refused before the status line";
         }
+        // The longest key that is taken; any input with a whole header decrypts.
+        EXPECT_NO_THROW(RunTransform(t, in, out, KeyOfLength(20), KeyOfLength(20, 3))) << t.Name();
+        fs::remove(out);
     }
 }
 
@@ -364,11 +499,11 @@ TEST_F(FaultInjection, DevicesAndPipesAreNoInputs) {
     const std::string out = dir.File("out");
     const Deadline deadline(30);
     for (const std::string& special : {std::string("/dev/zero"), pipe}) {
-        for (Transform t : kTransforms) {
+        for (Transform t : kEveryTransform) {
             window.Label3().SetText("");
             RunTransform(t, special, out, key, iv);
-            EXPECT_FALSE(fs::exists(out)) << Name(t) << " on " << special;
-            EXPECT_EQ(window.Label3().Text(), "") << Name(t) << " on " << special;
+            EXPECT_FALSE(fs::exists(out)) << t.Name() << " on " << special;
+            EXPECT_EQ(window.Label3().Text(), "") << t.Name() << " on " << special;
         }
         EXPECT_THROW(LoadFileIntoViewer(special), platform::EInvalidOperation) << special;
         EXPECT_EQ(LoadedSize, -1);
@@ -377,35 +512,54 @@ TEST_F(FaultInjection, DevicesAndPipesAreNoInputs) {
     }
 }
 
-TEST_F(FaultInjection, LoaderFaultsLeaveTheViewerAndNoFileOpen) {
+TEST_F(FaultInjection, FailedLoadsLeaveTheViewerAndNoFileOpen) {
     const std::string unreadable = dir.File("unreadable");
     WriteBytes(unreadable, "secret");
     fs::permissions(unreadable, fs::perms::none);
     const std::string readable = dir.File("readable");
-    WriteBytes(readable, "plain");
-    // The unreadable file first: its load has the sanitizer check the types
-    // this test meets while descriptors are still to be had.
+    WriteBytes(readable, RandomBytes(5000));
+    // Larger than the loader's 32-bit sizes hold; sparse, so it takes no disk.
+    const std::string huge = dir.File("huge");
+    WriteBytes(huge, "");
+    fs::resize_file(huge, static_cast<std::uintmax_t>(kLargestLoadableFile) + 1);
+
+    constexpr const char* kRangeError = "TProgressBar property out of range";
     struct Case {
+        const char* what;
         std::string file;
         Fault fault;
+        const char* message;
     };
+    // The unreadable file first: its load has the sanitizer check the types
+    // this test meets while descriptors are still to be had.
     const Case cases[] = {
-        {unreadable, Fault::AsNobody},
-        {readable, Fault::NoDescriptorLeft},
+        {"unreadable, as nobody", unreadable, Fault::AsNobody, kRangeError},
+        {"no descriptor left", readable, Fault::NoDescriptorLeft, kRangeError},
+        {"reads failing after 100 bytes", readable, {Fault::ReadsFail, 100}, kRangeError},
+        {"too large", huge, Fault::None, "File is too large to load"},
     };
-    for (const Case& loading : cases) {
-        const std::string& file = loading.file;
-        const Fault fault = loading.fault;
+    auto& bar = window.ProgressBar1();
+    for (const Case& c : cases) {
         window.RichEdit1().SetText("shown before");
         window.Label3().SetText("12 Bytes read");
+        bar.SetMax(12);
+        bar.SetPosition(7);
+        LoadedSize = 12;
         const std::size_t descriptors = OpenDescriptorCount();
-        const std::exception_ptr error = UnderFault(fault, [&] { LoadFileIntoViewer(file); });
-        ASSERT_TRUE(error) << file << " loaded";
-        EXPECT_THROW(std::rethrow_exception(error), platform::EInvalidOperation) << file;
-        EXPECT_EQ(OpenDescriptorCount(), descriptors);
-        EXPECT_EQ(LoadedSize, -1);
-        EXPECT_EQ(window.RichEdit1().Text(), "shown before");
-        EXPECT_EQ(window.Label3().Text(), "12 Bytes read");
+        const std::exception_ptr error = UnderFault(c.fault, [&] { LoadFileIntoViewer(c.file); });
+        ASSERT_TRUE(error) << c.what << ": loaded";
+        try {
+            std::rethrow_exception(error);
+        } catch (const platform::Exception& e) {
+            EXPECT_STREQ(e.what(), c.message) << c.what;
+        }
+        EXPECT_EQ(OpenDescriptorCount(), descriptors) << c.what;
+        EXPECT_EQ(window.Edit1().Text(), c.file) << c.what;
+        EXPECT_EQ(LoadedSize, -1) << c.what;
+        EXPECT_EQ(window.RichEdit1().Text(), "shown before") << c.what;
+        EXPECT_EQ(window.Label3().Text(), "12 Bytes read") << c.what;
+        EXPECT_EQ(bar.Max(), 12) << c.what;
+        EXPECT_EQ(bar.Position(), 7) << c.what;
     }
 }
 

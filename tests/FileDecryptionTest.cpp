@@ -1,10 +1,11 @@
 #include "Exceptions.h"
-#include "FileServices.h"
+#include "FileOfByte.h"
 #include "HeadlessWindow.h"
+#include "IoCodes.h"
 #include "ProgressRecorder.h"
 #include "ReferenceCipher.h"
 #include "TestFiles.h"
-#include "UnitAlgorithm.h"
+#include "Transforms.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@
 using namespace testing_support;
 
 namespace {
-
-enum class Mode { ECB, CBC };
 
 class FileDecryption : public ::testing::Test {
 protected:
@@ -25,12 +24,7 @@ protected:
         Run(mode, key);
         return ReadBytes(out);
     }
-    void Run(Mode mode, const std::string& key) {
-        if (mode == Mode::ECB)
-            DecryptFileECB(in, out, key);
-        else
-            DecryptFileCBC(in, out, key);
-    }
+    void Run(Mode mode, const std::string& key) { RunTransform({Direction::Decrypt, mode}, in, out, key); }
 
     HeadlessWindow window;
     TempDir dir;
@@ -57,10 +51,7 @@ TEST_F(FileDecryption, RoundTripThroughTheEncryptorsOnALargeFile) {
     WriteBytes(dir.File("original"), plain);
     for (Mode mode : {Mode::ECB, Mode::CBC}) {
         LoadedSize = static_cast<std::int32_t>(plain.size());
-        if (mode == Mode::ECB)
-            EncryptFileECB(dir.File("original"), in, key);
-        else
-            EncryptFileCBC(dir.File("original"), in, key, KeyOfLength(20, 2));
+        RunTransform({Direction::Encrypt, mode}, dir.File("original"), in, key, KeyOfLength(20, 2));
         LoadedSize = static_cast<std::int32_t>(std::filesystem::file_size(in));
         Run(mode, key);
         EXPECT_EQ(ReadBytes(out), plain);
@@ -88,10 +79,7 @@ TEST_F(FileDecryption, AroundTheEdgesOfRunsBytesAndProgressAreAsBlockByBlock) {
                 window.ProgressBar1().SetPosition(0);
                 recorder.Clear();
                 LoadedSize = kRoomy;
-                if (mode == Mode::ECB)
-                    EncryptFileECB(dir.File("original"), in, key);
-                else
-                    EncryptFileCBC(dir.File("original"), in, key, KeyOfLength(k, 3));
+                RunTransform({Direction::Encrypt, mode}, dir.File("original"), in, key, KeyOfLength(k, 3));
                 EXPECT_EQ(recorder.positions, BlockByBlockPositions(reads, kRoomy)) << "encrypt " << where;
 
                 window.ProgressBar1().SetPosition(0);
@@ -157,7 +145,7 @@ TEST_F(FileDecryption, FileShorterThanItsHeaderReadsBeyondEnd) {
             Decrypt(mode, content, key);
             FAIL() << "a file of " << content.size() << " bytes decrypted";
         } catch (const platform::EInOutError& error) {
-            EXPECT_EQ(error.ErrorCode(), 100);
+            EXPECT_EQ(error.ErrorCode(), platform::io::ReadBeyondEnd);
             EXPECT_STREQ(error.what(), "Read beyond end of file");
         }
         EXPECT_TRUE(std::filesystem::exists(out));
@@ -244,41 +232,6 @@ TEST_F(FileDecryption, AShortLastBlockIsDecryptedOnItsOwnLength) {
     const std::string result = Decrypt(Mode::ECB, file, key);
     ASSERT_EQ(result.size(), 9u) << "8 bytes, then 3 less the pad of 2";
     EXPECT_EQ(result.substr(8), Xor(RotateRight(tail), key).substr(0, 1));
-}
-
-TEST_F(FileDecryption, RefusalsBeforeAnyFile) {
-    const std::string key = KeyOfLength(8);
-    WriteBytes(in, ReferenceEncrypt("plain", key));
-    for (Mode mode : {Mode::ECB, Mode::CBC}) {
-        EXPECT_THROW(Run(mode, KeyOfLength(21)), platform::Exception);
-        EXPECT_FALSE(std::filesystem::exists(out));
-        try {
-            mode == Mode::ECB ? DecryptFileECB(in, in, key) : DecryptFileCBC(in, in, key);
-            FAIL() << "input taken as output";
-        } catch (const platform::Exception& error) {
-            EXPECT_STREQ(error.what(), "Input and output must be different files");
-        }
-        EXPECT_EQ(ReadBytes(in), ReferenceEncrypt("plain", key));
-    }
-}
-
-TEST_F(FileDecryption, FileErrorsCarryTheirCodes) {
-    const std::string key = KeyOfLength(8);
-    WriteBytes(in, ReferenceEncrypt(RandomBytes(40), key));
-    LoadedSize = 41;
-    const std::pair<std::string, int> outputs[] = {{"/dev/full", 112}, {dir.File("no-folder/out"), 3}};
-    for (const auto& [output, code] : outputs) {
-        window.Label3().SetText("");
-        const std::size_t before = OpenDescriptorCount();
-        try {
-            DecryptFileECB(in, output, key);
-            FAIL() << output;
-        } catch (const platform::EInOutError& error) {
-            EXPECT_EQ(error.ErrorCode(), code) << output;
-        }
-        EXPECT_EQ(window.Label3().Text(), "") << "no Finished after a failure";
-        EXPECT_EQ(OpenDescriptorCount(), before);
-    }
 }
 
 }  // namespace

@@ -3,18 +3,15 @@
 #include "ProgressRecorder.h"
 #include "ReferenceCipher.h"
 #include "TestFiles.h"
-#include "UnitAlgorithm.h"
+#include "Transforms.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 
 using namespace testing_support;
 
 namespace {
-
-enum class Mode { ECB, CBC };
 
 class FileEncryption : public ::testing::Test {
 protected:
@@ -25,12 +22,8 @@ protected:
         Run(mode, key, iv);
         return ReadBytes(out);
     }
-    void Run(Mode mode, const std::string& key, const std::string& iv = {}) { RunTo(mode, out, key, iv); }
-    void RunTo(Mode mode, const std::string& output, const std::string& key, const std::string& iv = {}) {
-        if (mode == Mode::ECB)
-            EncryptFileECB(in, output, key);
-        else
-            EncryptFileCBC(in, output, key, iv);
+    void Run(Mode mode, const std::string& key, const std::string& iv = {}) {
+        RunTransform({Direction::Encrypt, mode}, in, out, key, iv);
     }
 
     HeadlessWindow window;
@@ -182,99 +175,10 @@ TEST_F(FileEncryption, FailedLoadRaisesTheRangeErrorBeforeAnyFile) {
     }
 }
 
-int IoCodeOf(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const platform::EInOutError& error) {
-        return error.ErrorCode();
-    }
-    return 0;
-}
-
-TEST_F(FileEncryption, FileErrorsCarryTheirCodesAndShowNoFinish) {
-    Unprivileged::ShareWithNobody(dir.Path());
-    WriteBytes(in, "some plain text");
-    std::filesystem::permissions(in, std::filesystem::perms::all);  // writable for the unprivileged user too
-    LoadedSize = 15;
-    std::filesystem::create_directory(dir.File("folder"));
-    WriteBytes(dir.File("read-only-in"), "secret");
-    std::filesystem::permissions(dir.File("read-only-in"), std::filesystem::perms::owner_read |
-                                                               std::filesystem::perms::others_read);
-    WriteBytes(dir.File("read-only-out"), "keep");
-    std::filesystem::permissions(dir.File("read-only-out"), std::filesystem::perms::owner_read |
-                                                                std::filesystem::perms::others_read);
-    const std::string key = KeyOfLength(8);
-
-    struct Case {
-        const char* what;
-        std::string input;
-        std::string output;
-        int code;
-    };
-    const Case cases[] = {
-        {"output in a missing folder", in, dir.File("no-folder/out"), 3},
-        {"output is a folder", in, dir.File("folder"), 5},
-        {"output on a full disk", in, "/dev/full", 112},
-        {"read-only input", dir.File("read-only-in"), out, 5},
-        {"read-only output", in, dir.File("read-only-out"), 5},
-    };
-    for (const auto& c : cases) {
-        for (Mode mode : {Mode::ECB, Mode::CBC}) {
-            window.Label3().SetText("");
-            Unprivileged asNobody;
-            EXPECT_EQ(IoCodeOf([&] {
-                          if (mode == Mode::ECB)
-                              EncryptFileECB(c.input, c.output, key);
-                          else
-                              EncryptFileCBC(c.input, c.output, key, key);
-                      }),
-                      c.code)
-                << c.what;
-            EXPECT_EQ(window.Label3().Text(), "") << c.what;
-        }
-    }
-    EXPECT_EQ(ReadBytes(dir.File("read-only-in")), "secret");
-    EXPECT_EQ(ReadBytes(dir.File("read-only-out")), "keep");
-    EXPECT_FALSE(std::filesystem::exists(out)) << "a refused input leaves the output alone";
-}
-
-TEST_F(FileEncryption, LongKeyIsRefusedBeforeAnything) {
-    WriteBytes(in, "plain");
-    window.Label3().SetText("earlier");
-    for (Mode mode : {Mode::ECB, Mode::CBC}) {
-        try {
-            Run(mode, KeyOfLength(21), KeyOfLength(21));
-            FAIL() << "a key of 21 characters was taken";
-        } catch (const platform::Exception& error) {
-            EXPECT_STREQ(error.what(), "Key length must be 20 character or less");
-        }
-    }
-    EXPECT_FALSE(std::filesystem::exists(out));
-    EXPECT_EQ(window.Label3().Text(), "earlier");
-    EXPECT_NO_THROW(Run(Mode::CBC, KeyOfLength(20), KeyOfLength(20)));
-}
-
 TEST_F(FileEncryption, AShortInitialVectorIsRefused) {
     WriteBytes(in, "plain");
     EXPECT_THROW(EncryptFileCBC(in, out, KeyOfLength(10), KeyOfLength(9)), platform::Exception);
     EXPECT_FALSE(std::filesystem::exists(out));
-}
-
-TEST_F(FileEncryption, SameFileAsOutputIsRefusedAndTheInputKept) {
-    const std::string plain = RandomBytes(100);
-    WriteBytes(in, plain);
-    std::filesystem::create_symlink(in, dir.File("link"));
-    for (const std::string& output : {in, dir.File("link"), dir.File("./../") + dir.Path().filename().string() + "/plain"}) {
-        for (Mode mode : {Mode::ECB, Mode::CBC}) {
-            try {
-                RunTo(mode, output, KeyOfLength(8), KeyOfLength(8));
-                FAIL() << "the same file was taken as output: " << output;
-            } catch (const platform::Exception& error) {
-                EXPECT_STREQ(error.what(), "Input and output must be different files");
-            }
-            EXPECT_EQ(ReadBytes(in), plain);
-        }
-    }
 }
 
 TEST_F(FileEncryption, PadByteFollowsTheFileOpenedNotTheLastLoad) {
@@ -286,13 +190,13 @@ TEST_F(FileEncryption, PadByteFollowsTheFileOpenedNotTheLastLoad) {
     EXPECT_EQ(ReadBytes(out), ReferenceEncrypt(plain, key));
 }
 
-TEST_F(FileEncryption, ClosesBothFilesOnSuccessAndFailure) {
+TEST_F(FileEncryption, ClosesBothFiles) {
+    // After a failure too: see FaultInjectionTest.
     WriteBytes(in, RandomBytes(50));
     LoadedSize = 50;
     const std::size_t before = OpenDescriptorCount();
     Run(Mode::ECB, KeyOfLength(8));
-    EXPECT_EQ(OpenDescriptorCount(), before);
-    EXPECT_THROW(EncryptFileECB(in, "/dev/full", KeyOfLength(8)), platform::EInOutError);
+    Run(Mode::CBC, KeyOfLength(8), KeyOfLength(8));
     EXPECT_EQ(OpenDescriptorCount(), before);
 }
 

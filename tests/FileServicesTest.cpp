@@ -1,26 +1,38 @@
+// The file layer on real files: the codes its failures carry, reads and
+// writes through its buffer and its runs, the loader's handle calls, and
+// questions about files by name.
+
 #include "Exceptions.h"
-#include "FileServices.h"
+#include "FaultDevices.h"
+#include "FileHandle.h"
+#include "FileOfByte.h"
+#include "FileSystem.h"
 #include "IoCodes.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstring>
-#include <functional>
+#include <exception>
 #include <filesystem>
+#include <functional>
 
 using namespace platform;
 using namespace testing_support;
 
 namespace {
 
-TEST(IoErrors, CodesCarryTheLibrarysMessages) {
+TEST(IoErrors, CodesCarryTheirMessages) {
     const std::pair<int, const char*> cases[] = {
-        {2, "File not found"},        {3, "Invalid filename"},
-        {4, "Too many open files"},   {5, "File access denied"},
-        {100, "Read beyond end of file"}, {101, "Disk full"},
-        {112, "I/O error 112"},       {32, "I/O error 32"},
+        {io::FileNotFound, "File not found"},
+        {io::InvalidFilename, "Invalid filename"},
+        {io::TooManyOpenFiles, "Too many open files"},
+        {io::AccessDenied, "File access denied"},
+        {io::ReadBeyondEnd, "Read beyond end of file"},
+        {io::DiskFull, "Disk full"},
+        {io::DeviceFull, "I/O error 112"},
+        {io::SharingViolation, "I/O error 32"},
+        {io::FileTooLarge, "I/O error 223"},
     };
     for (const auto& [code, message] : cases) {
         const EInOutError error(code);
@@ -29,42 +41,102 @@ TEST(IoErrors, CodesCarryTheLibrarysMessages) {
     }
 }
 
-TEST(IoErrors, SystemErrorsMapToTheLibrarysCodes) {
-    TempDir dir;
-    const std::pair<int, int> cases[] = {
-        {EACCES, 5}, {EPERM, 5}, {EISDIR, 5}, {EROFS, 5}, {EMFILE, 4}, {ENFILE, 4},
-        {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ENOSPC, 112}, {EDQUOT, 112},
+// Runs `operation` while a `Guard` made of `arguments` holds, and raises what
+// it raised once the guard has gone: under the undefined behaviour
+// sanitizer, looking at the error's type needs descriptors of its own.
+template <class Guard, class... Arguments>
+std::function<void()> While(std::function<void()> operation, Arguments... arguments) {
+    return [=] {
+        std::exception_ptr raised;
+        {
+            const Guard guard(arguments...);
+            try {
+                operation();
+            } catch (...) {
+                raised = std::current_exception();
+            }
+        }
+        if (raised)
+            std::rethrow_exception(raised);
     };
-    for (const auto& [err, code] : cases)
-        EXPECT_EQ(IoCodeFromErrno(err), code) << "errno " << err;
-
-    // A missing file is "not found"; a missing folder on its path is an invalid name.
-    EXPECT_EQ(IoCodeFromErrno(ENOENT, dir.File("missing")), 2);
-    EXPECT_EQ(IoCodeFromErrno(ENOENT, dir.File("no-folder/missing")), 3);
 }
 
-int CodeOf(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const EInOutError& error) {
-        return error.ErrorCode();
-    }
-    return 0;
-}
-
-TEST(FileOfByte, OpenAndCreateFailuresFromRealFiles) {
+TEST(IoErrors, RealFailuresCarryTheirCodes) {
     TempDir dir;
     Unprivileged::ShareWithNobody(dir.Path());
+    WriteBytes(dir.File("f"), "abc");
     WriteBytes(dir.File("read-only"), "x");
-    std::filesystem::permissions(dir.File("read-only"), std::filesystem::perms::owner_read);
+    // A file whose owner may not write it is read-only, for root too, and
+    // even when others may write it.
+    namespace fs = std::filesystem;
+    fs::permissions(dir.File("read-only"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    WriteBytes(dir.File("owner-read-only"), "x");
+    fs::permissions(dir.File("owner-read-only"), fs::perms::owner_read | fs::perms::group_read |
+                                                     fs::perms::group_write | fs::perms::others_read |
+                                                     fs::perms::others_write);
     std::filesystem::create_directory(dir.File("folder"));
+    std::filesystem::create_symlink(dir.File("loop-a"), dir.File("loop-b"));
+    std::filesystem::create_symlink(dir.File("loop-b"), dir.File("loop-a"));
+    const std::string tooLong = dir.File(std::string(300, 'n'));
 
-    EXPECT_EQ(CodeOf([&] { FileOfByte::OpenForReading(dir.File("missing")); }), 2);
-    EXPECT_EQ(CodeOf([&] { FileOfByte::CreateOrTruncate(dir.File("no-folder/out")); }), 3);
-    EXPECT_EQ(CodeOf([&] { FileOfByte::CreateOrTruncate(dir.File("folder")); }), 5);
-    Unprivileged asNobody;
-    EXPECT_EQ(CodeOf([&] { FileOfByte::OpenForReading(dir.File("read-only")); }), 5);
-    EXPECT_EQ(CodeOf([&] { FileOfByte::CreateOrTruncate(dir.File("read-only")); }), 5);
+    const auto open = [](const std::string& name) { return [name] { FileOfByte::OpenForReading(name); }; };
+    const auto create = [](const std::string& name) { return [name] { FileOfByte::CreateOrTruncate(name); }; };
+    const auto writeAndClose = [](const std::string& name, std::size_t n) {
+        return [name, n] {
+            auto file = FileOfByte::CreateOrTruncate(name);
+            const std::string bytes(n, 'x');
+            file.WriteAll(bytes.data(), bytes.size());
+            file.Close();
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> operation;
+        int code;
+    };
+    const Case cases[] = {
+        {"a missing file", open(dir.File("missing")), io::FileNotFound},
+        {"a missing folder", create(dir.File("no-folder/out")), io::InvalidFilename},
+        {"a file on the path", create(dir.File("f/out")), io::InvalidFilename},
+        {"a name too long", create(tooLong), io::InvalidFilename},
+        {"a loop of links", open(dir.File("loop-a")), io::InvalidFilename},
+        {"a folder", create(dir.File("folder")), io::AccessDenied},
+        {"a read-only file opened", open(dir.File("read-only")), io::AccessDenied},
+        {"a read-only file created", create(dir.File("read-only")), io::AccessDenied},
+        {"a read-only file opened, as nobody", While<Unprivileged>(open(dir.File("read-only"))), io::AccessDenied},
+        {"a read-only file created, as nobody", While<Unprivileged>(create(dir.File("read-only"))),
+         io::AccessDenied},
+        {"a file only others may write, opened", open(dir.File("owner-read-only")), io::AccessDenied},
+        {"a file only others may write, created, as nobody",
+         While<Unprivileged>(create(dir.File("owner-read-only"))), io::AccessDenied},
+        {"the running program", open("/proc/self/exe"), io::SharingViolation},
+        {"no descriptor left", While<DescriptorLimit>(open(dir.File("f")), 0), io::TooManyOpenFiles},
+        {"a full disk", writeAndClose("/dev/full", 10), io::DeviceFull},
+        {"a disk over its quota", While<FailingDisk>(writeAndClose(dir.File("quota"), 10),
+                                                     FailingDisk::Limits{.writable = 5, .error = EDQUOT}),
+         io::DeviceFull},
+        {"a disk that fails to read",
+         While<FailingDisk>(
+             [&] {
+                 char buffer[4];
+                 FileOfByte::OpenForReading(dir.File("f")).ReadUpTo(buffer, sizeof buffer);
+             },
+             FailingDisk::Limits{.readable = 0}),
+         io::DeviceError},
+        {"a file-size limit", While<FileSizeLimit>(writeAndClose(dir.File("capped"), 100), rlim_t{10}),
+         io::FileTooLarge},
+        {"a read beyond the end",
+         [&] {
+             auto in = FileOfByte::OpenForReading(dir.File("f"));
+             char buffer[8];
+             in.ReadExactly(buffer, 4);
+         },
+         io::ReadBeyondEnd},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IoCodeOf(c.operation), c.code) << c.what;
+    EXPECT_EQ(ReadBytes(dir.File("read-only")), "x") << "refused before it was emptied";
+    EXPECT_EQ(ReadBytes(dir.File("owner-read-only")), "x") << "refused before it was emptied";
 }
 
 TEST(FileOfByte, SmallBlocksCrossTheBufferIntact) {
@@ -132,6 +204,79 @@ TEST(FileOfByte, RunsLandInOrderAmongBufferedWrites) {
     EXPECT_EQ(ReadBytes(dir.File("f")), expected + "tail");
 }
 
+TEST(FileOfByte, AReadThatFailsPartWayHandsOverItsBytesAndTheNextReadFails) {
+    TempDir dir;
+    const std::string bytes = RandomBytes(3 * FileOfByte::kBufferSize);
+    WriteBytes(dir.File("f"), bytes);
+    // Small reads through the buffer, and large ones that go around it.
+    const std::size_t readable = FileOfByte::kBufferSize + 1000;
+    for (const std::size_t ask : {std::size_t{13}, FileOfByte::kBufferSize + 3}) {
+        const FailingDisk disk({.readable = static_cast<std::int64_t>(readable)});
+        auto in = FileOfByte::OpenForReading(dir.File("f"));
+        std::string back;
+        std::string part(ask, '\0');
+        for (;;) {
+            const std::size_t got = in.ReadUpTo(part.data(), ask);
+            back.append(part, 0, got);
+            if (got < ask)
+                break;
+        }
+        EXPECT_EQ(back, bytes.substr(0, readable)) << "asking " << ask;
+        EXPECT_EQ(IoCodeOf([&] { in.ReadUpTo(part.data(), ask); }), io::DeviceError) << "asking " << ask;
+    }
+    // A read that must move all it asks fails short as at the end of the file.
+    const FailingDisk disk({.readable = 5});
+    auto in = FileOfByte::OpenForReading(dir.File("f"));
+    char buffer[8];
+    EXPECT_EQ(IoCodeOf([&] { in.ReadExactly(buffer, 8); }), io::ReadBeyondEnd);
+}
+
+TEST(FileOfByte, ARefusedWriteIsCountedAndNothingIsWrittenAfterIt) {
+    TempDir dir;
+    const std::string bytes = RandomBytes(3 * FileOfByte::kBufferSize);
+    const std::size_t capacity = FileOfByte::kBufferSize;
+    const std::int64_t cap = static_cast<std::int64_t>(capacity) + 500;
+    const FileSizeLimit limit(static_cast<rlim_t>(cap));
+    auto out = FileOfByte::CreateOrTruncate(dir.File("f"));
+    out.WriteAll(bytes.data(), 100);  // buffered, written ahead of the first run
+    int code = 0;
+    for (std::size_t at = 100; at + capacity <= bytes.size() && code == 0; at += capacity)
+        code = IoCodeOf([&] {
+            std::memcpy(out.RunBuffer(capacity), bytes.data() + at, capacity);
+            out.WriteRun(capacity);
+        });
+    EXPECT_EQ(IoCodeOf([&] { out.WriteAll("x", 1); }), io::FileTooLarge) << "raised by every later call";
+    EXPECT_EQ(IoCodeOf([&] { out.Close(); }), io::FileTooLarge) << "and at the close";
+    const auto refused = out.RefusedWrite();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->accepted, cap);
+    EXPECT_EQ(refused->code, io::FileTooLarge);
+    EXPECT_EQ(ReadBytes(dir.File("f")), bytes.substr(0, static_cast<std::size_t>(cap)));
+}
+
+TEST(FileOfByte, OnTheWayOutOfAnErrorWhatTheFileHoldsIsWrittenOut) {
+    TempDir dir;
+    const std::size_t capacity = FileOfByte::kBufferSize;
+    const std::string bytes = RandomBytes(2 * capacity + 7);
+    {
+        auto out = FileOfByte::CreateOrTruncate(dir.File("f"));
+        for (std::size_t at = 0; at < 2 * capacity; at += capacity) {
+            std::memcpy(out.RunBuffer(capacity), bytes.data() + at, capacity);
+            out.WriteRun(capacity);
+        }
+        out.WriteAll(bytes.data() + 2 * capacity, 7);  // and the buffer, after the runs
+    }  // as when an error is on its way: no Close()
+    EXPECT_EQ(ReadBytes(dir.File("f")), bytes);
+}
+
+TEST(FileOfByte, CreatingEmptiesAFileButNotADevice) {
+    TempDir dir;
+    WriteBytes(dir.File("f"), "old contents");
+    FileOfByte::CreateOrTruncate(dir.File("f")).Close();
+    EXPECT_EQ(ReadBytes(dir.File("f")), "");
+    EXPECT_NO_THROW(FileOfByte::CreateOrTruncate("/dev/null").Close());
+}
+
 TEST(FileOfByte, AFailedRunIsRaisedByALaterCall) {
     const std::size_t capacity = FileOfByte::kBufferSize;
     const auto queueRun = [&](FileOfByte& f) {
@@ -146,14 +291,14 @@ TEST(FileOfByte, AFailedRunIsRaisedByALaterCall) {
     for (const auto& call : waiting) {
         auto out = FileOfByte::CreateOrTruncate("/dev/full");
         EXPECT_NO_THROW(queueRun(out));
-        EXPECT_EQ(CodeOf([&] { call.second(out); }), 112) << call.first;
+        EXPECT_EQ(IoCodeOf([&] { call.second(out); }), io::DeviceFull) << call.first;
     }
     // Runs that keep coming meet it once the file's few buffers are used up.
     auto out = FileOfByte::CreateOrTruncate("/dev/full");
     int code = 0;
     for (int run = 0; run < 5 && code == 0; ++run)
-        code = CodeOf([&] { queueRun(out); });
-    EXPECT_EQ(code, 112);
+        code = IoCodeOf([&] { queueRun(out); });
+    EXPECT_EQ(code, io::DeviceFull);
 
     const std::size_t before = OpenDescriptorCount();
     {
@@ -164,24 +309,16 @@ TEST(FileOfByte, AFailedRunIsRaisedByALaterCall) {
     EXPECT_EQ(OpenDescriptorCount(), before);
 }
 
-TEST(FileOfByte, ReadExactlyFailsShortWithReadBeyondEnd) {
-    TempDir dir;
-    WriteBytes(dir.File("f"), "abc");
-    auto in = FileOfByte::OpenForReading(dir.File("f"));
-    char buffer[8];
-    EXPECT_EQ(CodeOf([&] { in.ReadExactly(buffer, 4); }), 100);
-}
-
 TEST(FileOfByte, AWriteErrorHeldInTheBufferIsRaisedAtClose) {
     auto out = FileOfByte::CreateOrTruncate("/dev/full");
     out.WriteAll("x", 1);  // buffered: the disk has not been asked yet
-    EXPECT_EQ(CodeOf([&] { out.Close(); }), 112);
+    EXPECT_EQ(IoCodeOf([&] { out.Close(); }), io::DeviceFull);
 }
 
 TEST(FileOfByte, ALargeWriteToAFullDiskFailsAtOnce) {
     auto out = FileOfByte::CreateOrTruncate("/dev/full");
     const std::string big(FileOfByte::kBufferSize, 'x');
-    EXPECT_EQ(CodeOf([&] { out.WriteAll(big.data(), big.size()); }), 112);
+    EXPECT_EQ(IoCodeOf([&] { out.WriteAll(big.data(), big.size()); }), io::DeviceFull);
 }
 
 TEST(FileOfByte, ClosesOnEveryPath) {
@@ -192,7 +329,7 @@ TEST(FileOfByte, ClosesOnEveryPath) {
         auto in = FileOfByte::OpenForReading(dir.File("f"));
         auto out = FileOfByte::CreateOrTruncate("/dev/full");
         out.WriteAll("x", 1);
-        EXPECT_EQ(CodeOf([&] { out.Close(); }), 112);
+        EXPECT_EQ(IoCodeOf([&] { out.Close(); }), io::DeviceFull);
     }
     EXPECT_EQ(OpenDescriptorCount(), before);
 }

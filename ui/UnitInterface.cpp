@@ -1,7 +1,7 @@
 #include "UnitInterface.h"
 
 #include "ErrorBox.h"
-#include "FileServices.h"
+#include "FileSystem.h"
 #include "Fonts.h"
 #include "Pictures.h"
 #include "UnitAbout.h"

@@ -26,5 +26,8 @@ extern SharedWindow* Form1;
 // Bytes read by the last load into the viewer; -1 after a load that failed.
 extern std::int32_t LoadedSize;
 
-// Zero bytes that fill the last block, as the Encrypt action computed it.
+// Zero bytes that fill the last block, as the Encrypt action computed it
+// from LoadedSize. The action records it and nothing reads it: the
+// encryptors take the pad from the size of the file they open, which stays
+// right when the file named is not the one last loaded.
 extern std::int32_t PadCount;

@@ -1,0 +1,136 @@
+#pragma once
+
+// Faults for tests, real wherever the system has them: lowered process
+// limits on descriptors and on file sizes; and, for what no device here
+// does on purpose, a disk that fails after so many bytes. Each holds while
+// it lives. And the code of the input/output error a call raises.
+
+#include "Exceptions.h"
+#include "SystemCalls.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <fcntl.h>
+#include <functional>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace testing_support {
+
+// The code of the input/output error that `run` raises; 0 when it raises none.
+inline int IoCodeOf(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const platform::EInOutError& error) {
+        return error.ErrorCode();
+    }
+    return 0;
+}
+
+// Lowers the soft limit on descriptors so that exactly `spare` more (0 or 1)
+// can be opened: the limit sits just above the lowest free descriptor.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(int spare) {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::close(lowestFree);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = static_cast<rlim_t>(lowestFree + spare);
+        if (::setrlimit(RLIMIT_NOFILE, &lowered) != 0)
+            throw std::runtime_error("cannot lower the descriptor limit");
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    DescriptorLimit(const DescriptorLimit&) = delete;
+    DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+// Caps the size of any file the process writes, as a nearly full disk
+// would. Writes past the cap fail with EFBIG instead of raising the signal
+// that would end the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &savedAction_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        if (::setrlimit(RLIMIT_FSIZE, &lowered) != 0)
+            throw std::runtime_error("cannot lower the file size limit");
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::sigaction(SIGXFSZ, &savedAction_, nullptr);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    struct sigaction savedAction_ {};
+};
+
+// A disk whose reads deliver `readable` bytes in all and then fail, and
+// whose writes are accepted for `writable` bytes in all and then refused,
+// each with `error`; a negative count never fails. A call that reaches the
+// limit moves what is left before it, as a real device would, and the next
+// call fails. It stands in for the system's calls in the file layer, so
+// make it, and let it go, while no file is being read or written.
+class FailingDisk {
+public:
+    struct Limits {
+        std::int64_t readable = -1;
+        std::int64_t writable = -1;
+        int error = EIO;
+    };
+
+    explicit FailingDisk(Limits limits) {
+        readable_ = limits.readable;
+        writable_ = limits.writable;
+        error_ = limits.error;
+        replaced_ = platform::ReplaceByteCalls({&Read, &Write});
+    }
+    ~FailingDisk() { platform::ReplaceByteCalls(replaced_); }
+    FailingDisk(const FailingDisk&) = delete;
+    FailingDisk& operator=(const FailingDisk&) = delete;
+
+private:
+    // Makes `call` for as many of the n bytes as are left, and counts what
+    // it moved; fails when none are left.
+    template <class Call>
+    static ssize_t Through(std::atomic<std::int64_t>& left, std::size_t n, Call call) {
+        const std::int64_t now = left.load();
+        if (now < 0)
+            return call(n);
+        if (now == 0) {
+            errno = error_;
+            return -1;
+        }
+        const ssize_t moved = call(static_cast<std::size_t>(std::min<std::int64_t>(now, static_cast<std::int64_t>(n))));
+        if (moved > 0)
+            left -= moved;
+        return moved;
+    }
+    static ssize_t Read(int fd, void* buffer, std::size_t n) {
+        return Through(readable_, n, [&](std::size_t m) { return ::read(fd, buffer, m); });
+    }
+    static ssize_t Write(int fd, const void* buffer, std::size_t n) {
+        return Through(writable_, n, [&](std::size_t m) { return ::write(fd, buffer, m); });
+    }
+
+    static inline std::atomic<std::int64_t> readable_{-1};
+    static inline std::atomic<std::int64_t> writable_{-1};
+    static inline std::atomic<int> error_{EIO};
+    platform::ByteCalls replaced_{};
+};
+
+}  // namespace testing_support
