@@ -290,7 +290,9 @@ protected:
 TEST_F(FaultInjection, RefusedInputsAndOutputs) {
     fs::create_directory(dir.File("folder"));
     fs::create_directory(dir.File("locked-folder"));
-    fs::permissions(dir.File("locked-folder"), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    // No one may write in it, whoever runs the tests; root still may, hence the case runs as nobody.
+    fs::permissions(dir.File("locked-folder"), fs::perms::owner_read | fs::perms::owner_exec |
+                                                   fs::perms::others_read | fs::perms::others_exec);
     // A file whose owner may not write it is read-only, for root too.
     constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
     const std::string readOnlyOutput = dir.File("read-only-out");
