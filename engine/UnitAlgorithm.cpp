@@ -153,8 +153,8 @@ void EncryptFile(Mode mode, const std::string& InputName, const std::string& Out
                 return count;
             });
 
+        input.Close();  // first: an input found changed by now fails before the bar is full
         progress.Finish();
-        input.Close();
         output.Close();
     });
     // Only once both files are closed: a write kept back may fail at the
@@ -220,8 +220,8 @@ void DecryptFile(Mode mode, const std::string& InputName, const std::string& Out
                 return count;
             });
 
+        input.Close();  // first: an input found changed by now fails before the bar is full
         progress.Finish();
-        input.Close();
         output.Close();
     });
     if (showsProgress)

@@ -39,12 +39,21 @@ FileOfByte FileOfByte::OpenForReading(const std::string& name) {
 }
 
 FileOfByte FileOfByte::CreateOrTruncate(const std::string& name) {
+    // For writing only: a program that also read its output pipe would take
+    // its own bytes when no one else read them, and wait for ever once the
+    // pipe was full or its reader had left. The open does not wait: a pipe
+    // that no program reads fails at once.
+    FileOfByte file(OpenChecked(name, O_WRONLY | O_CREAT | O_NONBLOCK), name, true);
+    const struct stat st = file.WritableStatus();
+    // Writes then wait for a slow reader as they should. Clearing every flag
+    // F_SETFL can change clears the one set above; a regular file takes no
+    // notice of it.
+    if (!S_ISREG(st.st_mode) && ::fcntl(file.fd_, F_SETFL, 0) != 0)
+        file.Fail(errno);
     // Opened as it is and emptied only after the check, so that a read-only
     // file loses nothing. Only a regular file with bytes in it is emptied:
     // a device is written as it is, and emptying an empty file would only
     // have the file system write it all out at its close.
-    FileOfByte file(OpenChecked(name, O_RDWR | O_CREAT), name, true);
-    const struct stat st = file.WritableStatus();
     if (S_ISREG(st.st_mode) && st.st_size > 0 && ::ftruncate(file.fd_, 0) != 0)
         file.Fail(errno);
     return file;
@@ -68,6 +77,7 @@ FileOfByte::FileOfByte(FileOfByte&& other) noexcept
       begin_(std::exchange(other.begin_, 0)),
       end_(std::exchange(other.end_, 0)),
       readError_(std::exchange(other.readError_, 0)),
+      taken_(std::exchange(other.taken_, 0)),
       writer_(std::move(other.writer_)),
       accepted_(std::exchange(other.accepted_, 0)),
       refused_(std::exchange(other.refused_, std::nullopt)),
@@ -78,6 +88,32 @@ FileOfByte::~FileOfByte() { CloseQuietly(); }
 void FileOfByte::Fail(int error) const { throw EInOutError(IoCodeFromErrno(error, name_)); }
 
 // ---- reading ----------------------------------------------------------------
+
+// One loop of system reads into `to`, held to the size at the open. The end
+// of the file found before that size, or bytes found past it, is a change,
+// told after the bytes before it like a failed read.
+std::size_t FileOfByte::Take(std::uint8_t* to, std::size_t n) {
+    const Moved moved = ReadFully(fd_, to, n);
+    const std::int64_t left = sizeAtOpen_ - taken_;
+    auto bytes = static_cast<std::int64_t>(moved.bytes);
+    if (bytes > left) {
+        bytes = left;
+        readError_ = kChanged;
+    } else if (moved.error != 0) {
+        readError_ = moved.error;
+    } else if (moved.bytes < n && bytes < left) {
+        readError_ = kChanged;
+    }
+    taken_ += bytes;
+    return static_cast<std::size_t>(bytes);
+}
+
+void FileOfByte::FailRead() {
+    const int error = std::exchange(readError_, 0);
+    if (error == kChanged)
+        throw Exception(std::string(kFileChangedMessage));
+    Fail(error);
+}
 
 std::size_t FileOfByte::ReadUpTo(void* buffer, std::size_t n) {
     auto* out = static_cast<std::uint8_t*>(buffer);
@@ -90,17 +126,13 @@ std::size_t FileOfByte::ReadUpTo(void* buffer, std::size_t n) {
             // rest comes straight into place. Small asks after a large one
             // fill it again.
             if (n >= kBufferSize) {
-                const Moved moved = ReadFully(fd_, out + done, n - done);
-                done += moved.bytes;
-                readError_ = moved.error;
+                done += Take(out + done, n - done);
                 break;
             }
             if (!buffer_)
                 buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
-            const Moved moved = ReadFully(fd_, buffer_.get(), kBufferSize);
             begin_ = 0;
-            end_ = moved.bytes;
-            readError_ = moved.error;
+            end_ = Take(buffer_.get(), kBufferSize);
             if (end_ == 0 && readError_ == 0)
                 break;  // the end of the file
             continue;
@@ -111,13 +143,16 @@ std::size_t FileOfByte::ReadUpTo(void* buffer, std::size_t n) {
         done += take;
     }
     if (done == 0 && readError_ != 0)
-        Fail(std::exchange(readError_, 0));
+        FailRead();
     return done;
 }
 
 void FileOfByte::ReadExactly(void* buffer, std::size_t n) {
-    if (ReadUpTo(buffer, n) != n)
-        throw EInOutError(io::ReadBeyondEnd);
+    if (ReadUpTo(buffer, n) == n)
+        return;
+    if (readError_ == kChanged)
+        FailRead();
+    throw EInOutError(io::ReadBeyondEnd);
 }
 
 // ---- writing ----------------------------------------------------------------
@@ -214,6 +249,8 @@ void FileOfByte::Close() {
     CloseQuietly();
     if (refused_)
         Fail(refused_->error);
+    if (readError_ == kChanged)
+        FailRead();
     if (closeError_ != 0)
         Fail(closeError_);
 }

@@ -4,6 +4,12 @@
 // raises EInOutError with the code the user sees. A file is either read or
 // written.
 //
+// A file read is held to the size it had when it was opened: a file that
+// ends sooner, or goes on past that size, changed while it was read (or
+// its size never told its length), so the bytes past that size are not
+// handed over and the change fails as a read error would, with
+// kFileChangedMessage.
+//
 // A file whose owner may not write it counts as read-only, whoever runs the
 // program: both ways of opening refuse it with "File access denied".
 //
@@ -17,16 +23,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace platform {
+
+inline constexpr std::string_view kFileChangedMessage = "File changed while it was read";
 
 class FileOfByte {
 public:
     // Opens an existing file with read and write access.
     static FileOfByte OpenForReading(const std::string& name);
-    // Opens the file with read and write access, creating it when missing,
-    // and empties it. A device is written as it is.
+    // Opens the file for writing, creating it when missing, and empties it.
+    // A device or a pipe is written as it is; a pipe that no program reads
+    // is refused at once instead of waiting for one.
     static FileOfByte CreateOrTruncate(const std::string& name);
 
     FileOfByte(FileOfByte&&) noexcept;
@@ -41,7 +51,8 @@ public:
     // costs no system call per block. A read that fails after getting some
     // bytes hands those over, as a short read; the next read raises the
     // failure.
-    // Moves exactly n bytes or fails with "Read beyond end of file".
+    // Moves exactly n bytes or fails with "Read beyond end of file", or
+    // with the change that made the file end too soon.
     void ReadExactly(void* buffer, std::size_t n);
     // Moves up to n bytes; fewer only at the end of the file or before a
     // failure.
@@ -59,7 +70,8 @@ public:
     void WriteRun(std::size_t n);
 
     // Writes out what the file holds and closes it, raising the first
-    // failure: a refused write, else the close's own.
+    // failure: a refused write, a change of a file read that no read has
+    // told yet, else the close's own.
     void Close();
     // The same on the way out of an error: writes out what the file holds,
     // unless a write was refused, and closes it; raises nothing.
@@ -87,8 +99,13 @@ private:
         int error;  // errno
     };
 
+    // readError_ for a file found changed, beside the errno of a failed read.
+    static constexpr int kChanged = -1;
+
     FileOfByte(int fd, std::string name, bool writing);
     [[noreturn]] void Fail(int error) const;
+    [[noreturn]] void FailRead();  // raises the failure readError_ holds
+    std::size_t Take(std::uint8_t* to, std::size_t n);
     struct stat WritableStatus() const;  // the file's status; a read-only file refused
     void AwaitRuns();
     void RetireWriter() noexcept;
@@ -105,6 +122,7 @@ private:
     std::size_t begin_ = 0;  // reading: next unread byte in buffer_
     std::size_t end_ = 0;    // reading: end of the bytes read ahead; writing: bytes pending
     int readError_ = 0;      // reading: met after the bytes in the buffer, told by the next read
+    std::int64_t taken_ = 0;  // reading: bytes taken from the system, never past sizeAtOpen_
     std::unique_ptr<RunWriter> writer_;  // from the first run
     std::int64_t accepted_ = 0;          // bytes the system accepted, but for the present writer's
     std::optional<Refused> refused_;

@@ -29,6 +29,7 @@ constexpr ErrnoCode kErrnoCodes[] = {
     {ENOSPC, io::DeviceFull},
     {EDQUOT, io::DeviceFull},
     {EFBIG, io::FileTooLarge},
+    {EPIPE, io::PipeClosing},
     {EIO, io::DeviceError},
 };
 
@@ -41,11 +42,20 @@ bool ParentFolderExists(const std::string& path) {
     return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsPipe(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
 }  // namespace
 
 int IoCodeFromErrno(int err, const std::string& path) {
     if (err == ENOENT && (path.empty() || !ParentFolderExists(path)))
         return io::InvalidFilename;
+    // What opening a pipe for writing, without waiting, says when no program
+    // reads it; a device or a socket says the same for other reasons.
+    if (err == ENXIO && IsPipe(path))
+        return io::PipeNotConnected;
     for (const auto& entry : kErrnoCodes)
         if (entry.err == err)
             return entry.code;

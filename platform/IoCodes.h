@@ -18,11 +18,14 @@ constexpr int ReadBeyondEnd = 100;
 constexpr int DiskFull = 101;
 constexpr int DeviceFull = 112;  // what a full disk reports on a refused write
 constexpr int FileTooLarge = 223;
+constexpr int PipeClosing = 232;       // the program reading the pipe has left it
+constexpr int PipeNotConnected = 233;  // no program reads the pipe
 constexpr int DeviceError = 1117;
 }  // namespace io
 
 // Maps a POSIX errno to the code above that the user sees. `path`, when
-// given, tells "file not found" from "a folder on the path is missing".
+// given, tells "file not found" from "a folder on the path is missing", and
+// a pipe that no program reads from other causes of the same errno.
 int IoCodeFromErrno(int err, const std::string& path = {});
 
 }  // namespace platform

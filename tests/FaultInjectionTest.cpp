@@ -3,9 +3,11 @@
 // show no "Finished"; its output and the progress bar must stand where the
 // steps of the transform, taken one block read at a time, would have left
 // them. Faults are real where the system has them: /dev/full, lowered
-// process limits, permissions, links, files changed between the load and
-// the run. A disk whose reads fail after so many bytes has no real device
-// here: it stands in for the file layer's system calls (FailingDisk).
+// process limits, permissions, links, named pipes and their readers, files
+// changed between the load and the run. A disk whose reads fail after so
+// many bytes, and an input that changes after so many, have no real device
+// here: they stand in for the file layer's system calls (FailingDisk,
+// ChangingDisk).
 
 #include "Exceptions.h"
 #include "FaultDevices.h"
@@ -13,6 +15,7 @@
 #include "FileSystem.h"
 #include "HeadlessWindow.h"
 #include "IoCodes.h"
+#include "Process.h"
 #include "ReferenceCipher.h"
 #include "TestFiles.h"
 #include "Transforms.h"
@@ -43,10 +46,13 @@ public:
 };
 
 struct Fault {
-    enum Kind { None, AsNobody, NoDescriptorLeft, OneDescriptorLeft, FileSizeCap, ReadsFail };
-    Fault(Kind kind, std::int64_t bytes = 0) : kind(kind), bytes(bytes) {}
+    enum Kind { None, AsNobody, NoDescriptorLeft, OneDescriptorLeft, FileSizeCap, ReadsFail, InputChanges, ReaderLeaves };
+    Fault(Kind kind, std::int64_t bytes = 0, std::int64_t size = 0) : kind(kind), bytes(bytes), size(size) {}
     Kind kind;
-    std::int64_t bytes;  // FileSizeCap: the cap; ReadsFail: the bytes read before
+    // FileSizeCap: the cap; ReadsFail and InputChanges: the bytes read
+    // before; ReaderLeaves: the bytes the pipe's reader takes first.
+    std::int64_t bytes;
+    std::int64_t size;  // InputChanges: the input's new size
 };
 
 // Calls `run` with `fault` in force and returns what it raised, if anything.
@@ -54,11 +60,13 @@ struct Fault {
 // behaviour sanitizer a first check of an object's type needs descriptors
 // of its own.
 template <class Run>
-std::exception_ptr UnderFault(Fault fault, Run&& run) {
+std::exception_ptr UnderFault(Fault fault, const std::string& input, const std::string& output, Run&& run) {
     std::optional<Unprivileged> nobody;
     std::optional<DescriptorLimit> descriptorLimit;
     std::optional<FileSizeLimit> sizeLimit;
     std::optional<FailingDisk> disk;
+    std::optional<ChangingDisk> changing;
+    std::optional<PipeReader> reader;
     switch (fault.kind) {
     case Fault::None: break;
     case Fault::AsNobody: nobody.emplace(); break;
@@ -66,6 +74,8 @@ std::exception_ptr UnderFault(Fault fault, Run&& run) {
     case Fault::OneDescriptorLeft: descriptorLimit.emplace(1); break;
     case Fault::FileSizeCap: sizeLimit.emplace(static_cast<rlim_t>(fault.bytes)); break;
     case Fault::ReadsFail: disk.emplace(FailingDisk::Limits{.readable = fault.bytes}); break;
+    case Fault::InputChanges: changing.emplace(input, fault.bytes, fault.size); break;
+    case Fault::ReaderLeaves: reader.emplace(output, fault.bytes); break;
     }
     try {
         run();
@@ -205,14 +215,16 @@ protected:
     // and checks what every failed run leaves: the input as it was, as many
     // descriptors open as before, and no "Finished" in the status line.
     Failure RunFailing(Transform t, const std::string& input, const std::string& output, Fault fault = Fault::None) {
-        const std::string inputBefore = ReadBytes(input);
+        std::string inputBefore = ReadBytes(input);
+        if (fault.kind == Fault::InputChanges)  // as the change, not the run, leaves it
+            inputBefore.resize(static_cast<std::size_t>(fault.size));
         window.Label3().SetText(kStatusBefore);
         const std::size_t descriptors = OpenDescriptorCount();
         // Copied out of the fixture, so that nothing in it is touched under the fault.
         const std::string runKey = key;
         const std::string runIv = iv;
-        const std::exception_ptr error =
-            UnderFault(fault, [t, &input, &output, &runKey, &runIv] { RunTransform(t, input, output, runKey, runIv); });
+        const std::exception_ptr error = UnderFault(
+            fault, input, output, [t, &input, &output, &runKey, &runIv] { RunTransform(t, input, output, runKey, runIv); });
         std::optional<Failure> failure;
         try {
             if (error)
@@ -247,9 +259,9 @@ protected:
 
     // Runs `t` on `input`, which must fail under `fault`, from a bar at 0 as
     // the action leaves it, and checks that the output and the bar stand
-    // where the steps left them.
-    void ExpectLeft(Transform t, const std::string& input, const std::string& output, Fault fault,
-                    const BlockSteps::Left& expected, const std::string& where) {
+    // where the steps left them. Returns the failure.
+    Failure ExpectLeft(Transform t, const std::string& input, const std::string& output, Fault fault,
+                       const BlockSteps::Left& expected, const std::string& where) {
         auto& bar = window.ProgressBar1();
         bar.SetMax(kMaxBefore);
         bar.SetPosition(0);
@@ -265,6 +277,7 @@ protected:
             EXPECT_EQ(bar.Max(), kMaxBefore) << where << ": CBC decryption leaves the bar alone";
             EXPECT_EQ(bar.Position(), 0) << where << ": CBC decryption leaves the bar alone";
         }
+        return failure;
     }
 
     // Writes the shared input of `t`, open to every user, and loads it.
@@ -394,6 +407,61 @@ TEST_F(FaultInjection, AFullDiskLeavesWhatTheStepsLeave) {
     }
 }
 
+TEST_F(FaultInjection, AnInputThatChangesDuringTheRunFailsWhereTheStepsMeetIt) {
+    // The run reads the input as it was at its opening, as far as the file
+    // still has it: the bytes past a new end, or past the old one, are not
+    // taken, and the next read fails, as a failing read would.
+    const BlockSteps& steps = SharedBlockSteps();
+    const std::int64_t k = steps.K();
+    const std::string out = dir.File("out");
+    for (Transform t : kEveryTransform) {
+        const auto size = static_cast<std::int64_t>(steps.Input(t).size());
+        const std::int64_t header = steps.InputHeader(t);
+        const std::int64_t pastTheFirstRun = header + (steps.RunBlocks() + 5) * k + 3;
+        const std::int64_t lastBlock = header + (size - header - 1) / k * k;  // the last read with bytes starts here
+        // When the input changes, in bytes read, and the size it is left with.
+        struct Change {
+            const char* what;
+            std::int64_t after;
+            std::int64_t size;
+        };
+        const Change changes[] = {
+            {"emptied at the first read", 0, 0},
+            {"grown at the first read", 0, size + 7},
+            {"cut inside a run past 1 MiB", pastTheFirstRun, pastTheFirstRun},
+            {"grown inside a run past 1 MiB", pastTheFirstRun, size + 7},
+            {"cut inside the last block", lastBlock, lastBlock + 2},
+            {"grown before the last block", lastBlock, size + 7},
+            {"grown after the last block", size, size + 7},
+        };
+        for (const Change& change : changes) {
+            const std::string in = SharedInput(t);  // as it was before the last change
+            BlockSteps::Left expected = steps.AfterReadFault(t, std::min(change.size, size));
+            expected.code = 0;  // no input/output error: the file changed
+            const std::string where = t.Name() + ", input " + change.what;
+            const Failure failure =
+                ExpectLeft(t, in, out, {Fault::InputChanges, change.after, change.size}, expected, where);
+            EXPECT_EQ(failure.message, platform::kFileChangedMessage) << where;
+        }
+    }
+}
+
+TEST_F(FaultInjection, AFileWhoseSizeSaysNothingWhileItHoldsBytesFails) {
+    // The kernel's files say they are empty and still give bytes; this one
+    // gives the process's name.
+    const std::string named = "/proc/self/comm";
+    ASSERT_FALSE(ReadBytes(named).empty());
+    const std::string out = dir.File("out");
+    for (Transform t : kEveryTransform) {
+        LoadedSize = 0;  // as its load measured it
+        const Failure failure = RunFailing(t, named, out);
+        EXPECT_EQ(failure.message, platform::kFileChangedMessage) << t.Name();
+        // The encryptors wrote the header of an empty file before the first read.
+        const std::string header = std::string(1, '\0') + (t.Chained() ? iv : "");
+        EXPECT_EQ(ReadBytes(out), t.Encrypts() ? header : "") << t.Name();
+    }
+}
+
 TEST_F(FaultInjection, TooManyOpenFiles) {
     const std::string out = dir.File("out");
     for (Transform t : kEveryTransform) {
@@ -514,6 +582,39 @@ TEST_F(FaultInjection, DevicesAndPipesAreNoInputs) {
     }
 }
 
+TEST_F(FaultInjection, OutputsThatArePipes) {
+    // Set up as the program is: a reader that leaves must fail the write,
+    // not end the process.
+    platform::PrepareProcess();
+    const std::string pipe = dir.File("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    const Deadline deadline(60);  // a run that waits for ever fails instead of stalling
+    const std::string file = dir.File("file");
+    for (Transform t : kEveryTransform) {
+        const std::string in = SharedInput(t);
+        ExpectFailures(t, {
+            {"no program reads the pipe", in, pipe, Fault::None, io::PipeNotConnected},
+            {"the pipe's reader leaves after 1000 bytes", in, pipe, {Fault::ReaderLeaves, 1000}, io::PipeClosing},
+        });
+
+        // A reader that takes everything gets what a file gets, and the run
+        // ends as it does on a file; so does one on a device that takes all.
+        window.Label3().SetText(kStatusBefore);
+        RunTransform(t, in, file, key, iv);
+        const std::string status = window.Label3().Text();
+        const std::size_t descriptors = OpenDescriptorCount();
+        PipeReader reader(pipe);
+        window.Label3().SetText(kStatusBefore);
+        RunTransform(t, in, pipe, key, iv);
+        EXPECT_EQ(Difference(reader.Taken(), ReadBytes(file)), "") << t.Name() << " through a pipe";
+        EXPECT_EQ(window.Label3().Text(), status) << t.Name() << " through a pipe";
+        EXPECT_EQ(OpenDescriptorCount(), descriptors) << t.Name() << " through a pipe";
+        window.Label3().SetText(kStatusBefore);
+        RunTransform(t, in, "/dev/null", key, iv);
+        EXPECT_EQ(window.Label3().Text(), status) << t.Name() << " into /dev/null";
+    }
+}
+
 TEST_F(FaultInjection, FailedLoadsLeaveTheViewerAndNoFileOpen) {
     const std::string unreadable = dir.File("unreadable");
     WriteBytes(unreadable, "secret");
@@ -548,7 +649,7 @@ TEST_F(FaultInjection, FailedLoadsLeaveTheViewerAndNoFileOpen) {
         bar.SetPosition(7);
         LoadedSize = 12;
         const std::size_t descriptors = OpenDescriptorCount();
-        const std::exception_ptr error = UnderFault(c.fault, [&] { LoadFileIntoViewer(c.file); });
+        const std::exception_ptr error = UnderFault(c.fault, c.file, "", [&] { LoadFileIntoViewer(c.file); });
         ASSERT_TRUE(error) << c.what << ": loaded";
         try {
             std::rethrow_exception(error);

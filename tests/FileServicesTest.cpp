@@ -16,6 +16,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace platform;
 using namespace testing_support;
@@ -33,6 +34,8 @@ TEST(IoErrors, CodesCarryTheirMessages) {
         {io::DeviceFull, "I/O error 112"},
         {io::SharingViolation, "I/O error 32"},
         {io::FileTooLarge, "I/O error 223"},
+        {io::PipeClosing, "The pipe is being closed"},
+        {io::PipeNotConnected, "No process is on the other end of the pipe"},
     };
     for (const auto& [code, message] : cases) {
         const EInOutError error(code);
@@ -77,6 +80,7 @@ TEST(IoErrors, RealFailuresCarryTheirCodes) {
     std::filesystem::create_directory(dir.File("folder"));
     std::filesystem::create_symlink(dir.File("loop-a"), dir.File("loop-b"));
     std::filesystem::create_symlink(dir.File("loop-b"), dir.File("loop-a"));
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0666), 0);
     const std::string tooLong = dir.File(std::string(300, 'n'));
 
     const auto open = [](const std::string& name) { return [name] { FileOfByte::OpenForReading(name); }; };
@@ -101,6 +105,7 @@ TEST(IoErrors, RealFailuresCarryTheirCodes) {
         {"a name too long", create(tooLong), io::InvalidFilename},
         {"a loop of links", open(dir.File("loop-a")), io::InvalidFilename},
         {"a folder", create(dir.File("folder")), io::AccessDenied},
+        {"a pipe that no program reads", create(dir.File("pipe")), io::PipeNotConnected},
         {"a read-only file opened", open(dir.File("read-only")), io::AccessDenied},
         {"a read-only file created", create(dir.File("read-only")), io::AccessDenied},
         {"a read-only file opened, as nobody", While<Unprivileged>(open(dir.File("read-only"))), io::AccessDenied},
@@ -229,6 +234,73 @@ TEST(FileOfByte, AReadThatFailsPartWayHandsOverItsBytesAndTheNextReadFails) {
     auto in = FileOfByte::OpenForReading(dir.File("f"));
     char buffer[8];
     EXPECT_EQ(IoCodeOf([&] { in.ReadExactly(buffer, 8); }), io::ReadBeyondEnd);
+}
+
+TEST(FileOfByte, AFileReadIsHeldToItsSizeAtTheOpen) {
+    TempDir dir;
+    const std::string f = dir.File("f");
+    const std::string bytes = RandomBytes(FileOfByte::kBufferSize + 1000);
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    const auto messageOf = [](const std::function<void()>& run) -> std::string {
+        try {
+            run();
+        } catch (const Exception& error) {
+            return error.what();
+        }
+        return "";
+    };
+    // When the file changes, in bytes read, and the size it is left with.
+    struct Change {
+        const char* what;
+        std::int64_t after;
+        std::int64_t size;
+    };
+    const std::int64_t inTheSecondBuffer = static_cast<std::int64_t>(FileOfByte::kBufferSize) + 10;
+    const Change changes[] = {
+        {"emptied before the first read", 0, 0},
+        {"cut in the second buffer", inTheSecondBuffer, inTheSecondBuffer},
+        {"grown in the second buffer", inTheSecondBuffer, size + 1},
+        {"grown past its end", size, size + 7},
+    };
+    // Small reads through the buffer, and large ones that go around it.
+    for (const std::size_t ask : {std::size_t{13}, FileOfByte::kBufferSize + 3}) {
+        for (const Change& change : changes) {
+            WriteBytes(f, bytes);
+            const ChangingDisk disk(f, change.after, change.size);
+            auto in = FileOfByte::OpenForReading(f);
+            // Reads until one fails or finds the end.
+            std::string back;
+            std::string part(ask, '\0');
+            std::string message;
+            for (std::size_t got = 1; got > 0 && message.empty();) {
+                got = 0;
+                message = messageOf([&] { got = in.ReadUpTo(part.data(), ask); });
+                back.append(part, 0, got);
+            }
+            EXPECT_EQ(back, bytes.substr(0, static_cast<std::size_t>(std::min(change.size, size))))
+                << change.what << ", asking " << ask;
+            EXPECT_EQ(message, kFileChangedMessage) << change.what << ", asking " << ask;
+        }
+    }
+
+    WriteBytes(f, bytes.substr(0, 100));
+    char buffer[100];
+    {  // A read that must move all it asks tells the change that cut it short.
+        const ChangingDisk disk(f, 5, 5);
+        auto in = FileOfByte::OpenForReading(f);
+        EXPECT_EQ(messageOf([&] { in.ReadExactly(buffer, 8); }), kFileChangedMessage);
+    }
+    WriteBytes(f, bytes.substr(0, 100));
+    {  // Bytes found past the end, which no read went on to tell: the close tells them.
+        const ChangingDisk disk(f, 100, 107);
+        auto in = FileOfByte::OpenForReading(f);
+        in.ReadExactly(buffer, 100);
+        EXPECT_EQ(messageOf([&] { in.Close(); }), kFileChangedMessage);
+    }
+    WriteBytes(f, bytes.substr(0, 100));
+    auto unchanged = FileOfByte::OpenForReading(f);
+    unchanged.ReadExactly(buffer, 100);
+    EXPECT_EQ(messageOf([&] { unchanged.Close(); }), "");
 }
 
 TEST(FileOfByte, ARefusedWriteIsCountedAndNothingIsWrittenAfterIt) {

@@ -1,9 +1,11 @@
 #pragma once
 
 // Faults for tests, real wherever the system has them: lowered process
-// limits on descriptors and on file sizes; and, for what no device here
-// does on purpose, a disk that fails after so many bytes. Each holds while
-// it lives. And the code of the input/output error a call raises.
+// limits on descriptors and on file sizes, a program on the other end of a
+// named pipe; and, for what no device here does on purpose or on time, a
+// disk that fails after so many bytes and one on which a file changes after
+// so many. Each holds while it lives. And the code of the input/output
+// error a call raises.
 
 #include "Exceptions.h"
 #include "SystemCalls.h"
@@ -15,8 +17,11 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <functional>
+#include <poll.h>
 #include <stdexcept>
+#include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace testing_support {
@@ -131,6 +136,93 @@ private:
     static inline std::atomic<std::int64_t> writable_{-1};
     static inline std::atomic<int> error_{EIO};
     platform::ByteCalls replaced_{};
+};
+
+// A disk on which the file at `path` is cut or grown (with zeros) to `size`
+// bytes once reads have delivered `after` bytes in all: the read that
+// reaches that count moves only what is left before it, and the next finds
+// the file changed. It stands in for the file layer's read call on the
+// reading thread, so make it, and let it go, while no file is being read.
+class ChangingDisk {
+public:
+    ChangingDisk(const std::string& path, std::int64_t after, std::int64_t size) {
+        path_ = path;
+        left_ = after;
+        size_ = size;
+        replaced_ = platform::ReplaceByteCalls({&Read, &::write});
+    }
+    ~ChangingDisk() { platform::ReplaceByteCalls(replaced_); }
+    ChangingDisk(const ChangingDisk&) = delete;
+    ChangingDisk& operator=(const ChangingDisk&) = delete;
+
+private:
+    static ssize_t Read(int fd, void* buffer, std::size_t n) {
+        if (left_ == 0) {
+            if (::truncate(path_.c_str(), static_cast<off_t>(size_)) != 0)
+                return -1;
+            left_ = -1;
+        }
+        if (left_ > 0)
+            n = static_cast<std::size_t>(std::min<std::int64_t>(left_, static_cast<std::int64_t>(n)));
+        const ssize_t moved = ::read(fd, buffer, n);
+        if (moved > 0 && left_ > 0)
+            left_ -= moved;
+        return moved;
+    }
+
+    static inline std::string path_;
+    static inline std::int64_t left_ = -1;  // bytes to deliver before the change; -1 once it is made
+    static inline std::int64_t size_ = 0;
+    platform::ByteCalls replaced_{};
+};
+
+// A program on the other end of the named pipe at `path`: it opens the pipe
+// for reading at once, then, on a thread of its own, waits for a writer,
+// takes up to `limit` bytes (all of them when negative) and leaves.
+class PipeReader {
+public:
+    explicit PipeReader(const std::string& path, std::int64_t limit = -1)
+        : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+        if (fd_ < 0)
+            throw std::runtime_error("cannot open the pipe for reading");
+        thread_ = std::thread([this, limit] { Take(limit); });
+    }
+    ~PipeReader() { Leave(); }
+    PipeReader(const PipeReader&) = delete;
+    PipeReader& operator=(const PipeReader&) = delete;
+
+    // Waits until it has left, and returns what it took.
+    const std::string& Taken() {
+        Leave();
+        return taken_;
+    }
+
+private:
+    void Leave() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    void Take(std::int64_t limit) {
+        pollfd writer{fd_, POLLIN, 0};
+        constexpr int kWaitForAWriter = 60000;  // milliseconds
+        if (::poll(&writer, 1, kWaitForAWriter) > 0 && ::fcntl(fd_, F_SETFL, 0) == 0) {
+            char buffer[1 << 16];
+            for (;;) {
+                const std::int64_t want = limit < 0 ? static_cast<std::int64_t>(sizeof buffer)
+                                                    : std::min<std::int64_t>(limit - static_cast<std::int64_t>(taken_.size()),
+                                                                             static_cast<std::int64_t>(sizeof buffer));
+                const ssize_t got = want > 0 ? ::read(fd_, buffer, static_cast<std::size_t>(want)) : 0;
+                if (got <= 0)
+                    break;
+                taken_.append(buffer, static_cast<std::size_t>(got));
+            }
+        }
+        ::close(fd_);
+    }
+
+    const int fd_;
+    std::string taken_;
+    std::thread thread_;
 };
 
 }  // namespace testing_support
