@@ -1,11 +1,11 @@
 // The program's main block: the application, the main window, the hidden
 // About box, then the event loop until the main window closes.
 
-#include "Application.h"
-#include "Pictures.h"
-#include "Process.h"
-#include "UnitAbout.h"
-#include "UnitInterface.h"
+#include "platform/Process.h"
+#include "toolkit/shell/Application.h"
+#include "ui/Pictures.h"
+#include "ui/UnitAbout.h"
+#include "ui/UnitInterface.h"
 
 #include <QApplication>
 

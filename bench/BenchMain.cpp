@@ -2,8 +2,8 @@
 //   talvoren-bench                      the table run (see TableRun.cpp)
 //   talvoren-bench COMMAND ARGUMENTS    one run of one command
 
-#include "BenchCommands.h"
-#include "Process.h"
+#include "bench/BenchCommands.h"
+#include "platform/Process.h"
 
 #include <cstdio>
 #include <string>

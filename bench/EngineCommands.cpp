@@ -2,12 +2,12 @@
 //   encrypt|decrypt ecb|cbc --key-length N INPUT OUTPUT
 //   load FILE
 
-#include "BenchCommands.h"
-#include "EngineRuns.h"
-#include "Measure.h"
+#include "bench/BenchCommands.h"
+#include "bench/EngineRuns.h"
+#include "bench/Measure.h"
 
-#include "HeadlessWindow.h"
-#include "UnitAlgorithm.h"
+#include "engine/UnitAlgorithm.h"
+#include "windowstate/HeadlessWindow.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // The engine's file transforms and loader as the benchmark drives them:
 // through the headless window, as the real window would.
 
-#include "Transforms.h"
+#include "tests/support/Transforms.h"
 
 #include <cstdint>
 #include <string>

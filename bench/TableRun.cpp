@@ -8,12 +8,12 @@
 // writing back what an earlier one left. The variants take turns within each
 // round, so drift in the machine's speed falls on all of them alike.
 
-#include "BenchCommands.h"
-#include "EngineRuns.h"
-#include "Measure.h"
+#include "bench/BenchCommands.h"
+#include "bench/EngineRuns.h"
+#include "bench/Measure.h"
 
-#include "FileOfByte.h"
-#include "TestFiles.h"
+#include "platform/FileOfByte.h"
+#include "tests/support/TestFiles.h"
 
 #include <cstdint>
 #include <cstdio>

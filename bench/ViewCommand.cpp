@@ -3,13 +3,13 @@
 // screen is painted, then jumping and paging through the text; prints the
 // times and the program's peak memory.
 
-#include "BenchCommands.h"
+#include "bench/BenchCommands.h"
 
-#include "Application.h"
-#include "UnitAbout.h"
-#include "UnitAlgorithm.h"
-#include "UnitInterface.h"
-#include "Viewer.h"
+#include "engine/UnitAlgorithm.h"
+#include "toolkit/shell/Application.h"
+#include "toolkit/viewer/Viewer.h"
+#include "ui/UnitAbout.h"
+#include "ui/UnitInterface.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "BlockLoop.h"
+#include "engine/BlockLoop.h"
 
-#include "Memory.h"
+#include "platform/Memory.h"
 
 #include <algorithm>
 

@@ -16,8 +16,8 @@
 // count of what each block read wrote, so that a failure can be placed at
 // the step where the steps would have met it.
 
-#include "BlockTransform.h"
-#include "FileOfByte.h"
+#include "engine/BlockTransform.h"
+#include "platform/FileOfByte.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "BlockRuns.h"
+#include "engine/BlockRuns.h"
 
-#include "VectorClones.h"
+#include "engine/VectorClones.h"
 
 #include <array>
 #include <bit>

@@ -9,7 +9,7 @@
 //     decrypt: out[j] = ((in[j] >> 1) | (in[previous(j)] << 7)) XOR key
 // where next and previous wrap round within the block.
 
-#include "BlockTransform.h"
+#include "engine/BlockTransform.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "BlockTransform.h"
+#include "engine/BlockTransform.h"
 
 #include <algorithm>
 

@@ -2,13 +2,13 @@
 // full stop. Built with -O3: the zero pass below is written to become vector
 // code.
 
-#include "UnitAlgorithm.h"
+#include "engine/UnitAlgorithm.h"
 
-#include "Exceptions.h"
-#include "FileHandle.h"
-#include "Memory.h"
-#include "SharedState.h"
-#include "VectorClones.h"
+#include "engine/VectorClones.h"
+#include "platform/Exceptions.h"
+#include "platform/FileHandle.h"
+#include "platform/Memory.h"
+#include "windowstate/SharedState.h"
 
 #include <algorithm>
 #include <string_view>

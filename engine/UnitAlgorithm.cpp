@@ -1,11 +1,11 @@
-#include "UnitAlgorithm.h"
+#include "engine/UnitAlgorithm.h"
 
-#include "BlockLoop.h"
-#include "BlockRuns.h"
-#include "Exceptions.h"
-#include "FileOfByte.h"
-#include "FileSystem.h"
-#include "SharedState.h"
+#include "engine/BlockLoop.h"
+#include "engine/BlockRuns.h"
+#include "platform/Exceptions.h"
+#include "platform/FileOfByte.h"
+#include "platform/FileSystem.h"
+#include "windowstate/SharedState.h"
 
 #include <algorithm>
 #include <string_view>

@@ -8,7 +8,7 @@
 // last block; in CBC mode the initial vector in clear (k bytes); then the
 // blocks, k bytes each, k being the key's length.
 
-#include "BlockTransform.h"
+#include "engine/BlockTransform.h"
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
 // Both decryptors on any file, with keys of 0 to 40 characters and a
 // LoadedSize that may be -1, 0, or agree or disagree with the file.
 
-#include "FuzzCase.h"
-#include "FuzzSupport.h"
-#include "HeadlessWindow.h"
-#include "ReferenceCipher.h"
-#include "UnitAlgorithm.h"
+#include "engine/UnitAlgorithm.h"
+#include "fuzz/FuzzCase.h"
+#include "fuzz/FuzzSupport.h"
+#include "tests/support/ReferenceCipher.h"
+#include "windowstate/HeadlessWindow.h"
 
 #include <filesystem>
 

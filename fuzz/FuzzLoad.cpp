@@ -1,8 +1,8 @@
 // The loader on any file contents.
 
-#include "FuzzSupport.h"
-#include "HeadlessWindow.h"
-#include "UnitAlgorithm.h"
+#include "engine/UnitAlgorithm.h"
+#include "fuzz/FuzzSupport.h"
+#include "windowstate/HeadlessWindow.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // Any plaintext, key and initial vector: encrypted, loaded as a user would,
 // and decrypted, it comes back exactly.
 
-#include "FuzzCase.h"
-#include "FuzzSupport.h"
-#include "HeadlessWindow.h"
-#include "ReferenceCipher.h"
-#include "UnitAlgorithm.h"
+#include "engine/UnitAlgorithm.h"
+#include "fuzz/FuzzCase.h"
+#include "fuzz/FuzzSupport.h"
+#include "tests/support/ReferenceCipher.h"
+#include "windowstate/HeadlessWindow.h"
 
 #include <filesystem>
 

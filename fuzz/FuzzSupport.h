@@ -2,8 +2,8 @@
 
 // What every fuzz target checks after a run, whatever the input was.
 
-#include "Exceptions.h"
-#include "TestFiles.h"
+#include "platform/Exceptions.h"
+#include "tests/support/TestFiles.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,9 +3,9 @@
 // fuzzers start deep in the decryptors, and a few plain cases around them.
 //   MakeFuzzSeeds <folder>   makes <folder>/FuzzDecrypt, FuzzLoad, FuzzRoundTrip
 
-#include "FuzzCase.h"
-#include "ReferenceCipher.h"
-#include "TestFiles.h"
+#include "fuzz/FuzzCase.h"
+#include "tests/support/ReferenceCipher.h"
+#include "tests/support/TestFiles.h"
 
 #include <filesystem>
 #include <iostream>

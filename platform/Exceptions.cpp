@@ -1,6 +1,6 @@
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
-#include "IoCodes.h"
+#include "platform/IoCodes.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "FileHandle.h"
+#include "platform/FileHandle.h"
 
-#include "SystemCalls.h"
+#include "platform/SystemCalls.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
-#include "FileOfByte.h"
+#include "platform/FileOfByte.h"
 
-#include "Exceptions.h"
-#include "IoCodes.h"
-#include "SystemCalls.h"
+#include "platform/Exceptions.h"
+#include "platform/IoCodes.h"
+#include "platform/SystemCalls.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -16,7 +16,7 @@
 // Linux has no share modes: a file opened here does not keep other programs
 // from opening it, and an open never fails because another program has it.
 
-#include "RunWriter.h"
+#include "platform/RunWriter.h"
 
 #include <cstddef>
 #include <cstdint>

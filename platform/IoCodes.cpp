@@ -1,4 +1,4 @@
-#include "IoCodes.h"
+#include "platform/IoCodes.h"
 
 #include <cerrno>
 #include <sys/stat.h>

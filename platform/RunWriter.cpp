@@ -1,8 +1,8 @@
-#include "RunWriter.h"
+#include "platform/RunWriter.h"
 
-#include "Exceptions.h"
-#include "IoCodes.h"
-#include "SystemCalls.h"
+#include "platform/Exceptions.h"
+#include "platform/IoCodes.h"
+#include "platform/SystemCalls.h"
 
 #include <system_error>
 

@@ -6,7 +6,7 @@
 // while the caller fills the next. A file of one short run is written at
 // once, on the caller's thread, and costs no thread.
 
-#include "Memory.h"
+#include "platform/Memory.h"
 
 #include <condition_variable>
 #include <cstddef>

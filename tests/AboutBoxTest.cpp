@@ -1,8 +1,8 @@
-#include "Captions.h"
-#include "Drawing.h"
-#include "Image.h"
-#include "Pictures.h"
-#include "WindowFixture.h"
+#include "tests/support/Drawing.h"
+#include "tests/support/WindowFixture.h"
+#include "toolkit/widgets/Captions.h"
+#include "toolkit/widgets/Image.h"
+#include "ui/Pictures.h"
 
 #include <QPushButton>
 #include <QScreen>

@@ -1,7 +1,7 @@
-#include "BlockRuns.h"
-#include "ReferenceCipher.h"
-#include "TestFiles.h"
-#include "Transforms.h"
+#include "engine/BlockRuns.h"
+#include "tests/support/ReferenceCipher.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/Transforms.h"
 
 #include <gtest/gtest.h>
 

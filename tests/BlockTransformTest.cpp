@@ -1,6 +1,6 @@
-#include "ReferenceCipher.h"
-#include "TestFiles.h"
-#include "UnitAlgorithm.h"
+#include "engine/UnitAlgorithm.h"
+#include "tests/support/ReferenceCipher.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -9,16 +9,16 @@
 // here: they stand in for the file layer's system calls (FailingDisk,
 // ChangingDisk).
 
-#include "Exceptions.h"
-#include "FaultDevices.h"
-#include "FileOfByte.h"
-#include "FileSystem.h"
-#include "HeadlessWindow.h"
-#include "IoCodes.h"
-#include "Process.h"
-#include "ReferenceCipher.h"
-#include "TestFiles.h"
-#include "Transforms.h"
+#include "platform/Exceptions.h"
+#include "platform/FileOfByte.h"
+#include "platform/FileSystem.h"
+#include "platform/IoCodes.h"
+#include "platform/Process.h"
+#include "tests/support/FaultDevices.h"
+#include "tests/support/ReferenceCipher.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/Transforms.h"
+#include "windowstate/HeadlessWindow.h"
 
 #include <gtest/gtest.h>
 

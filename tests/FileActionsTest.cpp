@@ -1,10 +1,10 @@
 // The Encrypt and Decrypt buttons, pressed in the window with the desktop's
 // boxes and dialogs answered by the test.
 
-#include "ReferenceCipher.h"
-#include "TestFiles.h"
-#include "UnitAlgorithm.h"
-#include "WindowFixture.h"
+#include "engine/UnitAlgorithm.h"
+#include "tests/support/ReferenceCipher.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QTabWidget>
 

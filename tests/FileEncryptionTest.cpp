@@ -1,9 +1,9 @@
-#include "Exceptions.h"
-#include "HeadlessWindow.h"
-#include "ProgressRecorder.h"
-#include "ReferenceCipher.h"
-#include "TestFiles.h"
-#include "Transforms.h"
+#include "platform/Exceptions.h"
+#include "tests/support/ProgressRecorder.h"
+#include "tests/support/ReferenceCipher.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/Transforms.h"
+#include "windowstate/HeadlessWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Exceptions.h"
-#include "HeadlessWindow.h"
-#include "ProgressRecorder.h"
-#include "TestFiles.h"
-#include "UnitAlgorithm.h"
+#include "engine/UnitAlgorithm.h"
+#include "platform/Exceptions.h"
+#include "tests/support/ProgressRecorder.h"
+#include "tests/support/TestFiles.h"
+#include "windowstate/HeadlessWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // writes through its buffer and its runs, the loader's handle calls, and
 // questions about files by name.
 
-#include "Exceptions.h"
-#include "FaultDevices.h"
-#include "FileHandle.h"
-#include "FileOfByte.h"
-#include "FileSystem.h"
-#include "IoCodes.h"
-#include "TestFiles.h"
+#include "platform/Exceptions.h"
+#include "platform/FileHandle.h"
+#include "platform/FileOfByte.h"
+#include "platform/FileSystem.h"
+#include "platform/IoCodes.h"
+#include "tests/support/FaultDevices.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "Captions.h"
-#include "Drawing.h"
-#include "Exceptions.h"
-#include "Image.h"
-#include "Pictures.h"
-#include "ProgressView.h"
-#include "TestFiles.h"
-#include "UnitAlgorithm.h"
-#include "Viewer.h"
-#include "WindowFixture.h"
+#include "engine/UnitAlgorithm.h"
+#include "platform/Exceptions.h"
+#include "tests/support/Drawing.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WindowFixture.h"
+#include "toolkit/viewer/Viewer.h"
+#include "toolkit/widgets/Captions.h"
+#include "toolkit/widgets/Image.h"
+#include "toolkit/widgets/ProgressView.h"
+#include "ui/Pictures.h"
 
 #include <QPushButton>
 #include <QTabWidget>

@@ -1,5 +1,5 @@
-#include "ProgressBar.h"
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
+#include "windowstate/ProgressBar.h"
 
 #include <gtest/gtest.h>
 

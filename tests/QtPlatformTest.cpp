@@ -1,8 +1,8 @@
-#include "Edit.h"
-#include "ErrorBox.h"
-#include "Exceptions.h"
-#include "ProgressView.h"
-#include "ScriptedDesktop.h"
+#include "platform/Exceptions.h"
+#include "tests/support/ScriptedDesktop.h"
+#include "toolkit/shell/ErrorBox.h"
+#include "toolkit/widgets/Edit.h"
+#include "toolkit/widgets/ProgressView.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -2,10 +2,10 @@
 // were queued, a refused write is raised by the next call and at the
 // finish, and a writer that ends with runs queued writes them first.
 
-#include "FaultDevices.h"
-#include "IoCodes.h"
-#include "RunWriter.h"
-#include "TestFiles.h"
+#include "platform/IoCodes.h"
+#include "platform/RunWriter.h"
+#include "tests/support/FaultDevices.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Captions.h"
-#include "Image.h"
-#include "TestFiles.h"
-#include "UnitAlgorithm.h"
-#include "WindowFixture.h"
+#include "engine/UnitAlgorithm.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WindowFixture.h"
+#include "toolkit/widgets/Captions.h"
+#include "toolkit/widgets/Image.h"
 
 #include <QSignalSpy>
 #include <QTabWidget>

@@ -1,9 +1,9 @@
 // The viewer's layout and its cursor and selection, without a widget: small
 // texts on width tables of our own.
 
-#include "TestFiles.h"
-#include "TextCursor.h"
-#include "WrappedText.h"
+#include "tests/support/TestFiles.h"
+#include "toolkit/viewer/TextCursor.h"
+#include "toolkit/viewer/WrappedText.h"
 
 #include <gtest/gtest.h>
 

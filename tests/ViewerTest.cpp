@@ -1,10 +1,10 @@
 // The viewer widget, drawn off-screen: that keys, the mouse, scrolling,
 // drawing and Ctrl+C reach the layout and the cursor.
 
-#include "TestFiles.h"
-#include "TextCursor.h"
-#include "Viewer.h"
-#include "WrappedText.h"
+#include "tests/support/TestFiles.h"
+#include "toolkit/viewer/TextCursor.h"
+#include "toolkit/viewer/Viewer.h"
+#include "toolkit/viewer/WrappedText.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,7 +3,7 @@
 // The program's pictures, compiled in: six icons, each at every size drawn,
 // and the two button glyphs.
 
-#include "PictureList.h"
+#include "ui/pictures/PictureList.h"
 
 #include <QIcon>
 

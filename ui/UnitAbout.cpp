@@ -1,10 +1,10 @@
-#include "UnitAbout.h"
+#include "ui/UnitAbout.h"
 
-#include "Colours.h"
-#include "ErrorBox.h"
-#include "Fonts.h"
-#include "Pictures.h"
-#include "QtDesktop.h"
+#include "toolkit/shell/ErrorBox.h"
+#include "toolkit/shell/QtDesktop.h"
+#include "toolkit/widgets/Colours.h"
+#include "toolkit/widgets/Fonts.h"
+#include "ui/Pictures.h"
 #include "ui_UnitAbout.h"
 
 #include <QKeyEvent>

@@ -1,11 +1,11 @@
-#include "UnitInterface.h"
+#include "ui/UnitInterface.h"
 
-#include "ErrorBox.h"
-#include "FileSystem.h"
-#include "Fonts.h"
-#include "Pictures.h"
-#include "UnitAbout.h"
-#include "UnitAlgorithm.h"
+#include "engine/UnitAlgorithm.h"
+#include "platform/FileSystem.h"
+#include "toolkit/shell/ErrorBox.h"
+#include "toolkit/widgets/Fonts.h"
+#include "ui/Pictures.h"
+#include "ui/UnitAbout.h"
 #include "ui_UnitInterface.h"
 
 #include <QShowEvent>

@@ -4,10 +4,10 @@
 // the status line and the progress bar. It is also the shared window state
 // that the cipher engine reports into.
 
-#include "Captions.h"
-#include "Desktop.h"
-#include "Edit.h"
-#include "SharedState.h"
+#include "toolkit/shell/Desktop.h"
+#include "toolkit/widgets/Captions.h"
+#include "toolkit/widgets/Edit.h"
+#include "windowstate/SharedState.h"
 
 #include <QWidget>
 

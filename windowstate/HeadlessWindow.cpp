@@ -1,4 +1,4 @@
-#include "HeadlessWindow.h"
+#include "windowstate/HeadlessWindow.h"
 
 HeadlessWindow::HeadlessWindow() : previous_(Form1) {
     Form1 = this;

@@ -3,7 +3,7 @@
 // A main window without widgets, for the tests and the benchmark: it holds
 // the shared controls in memory and serves as Form1 while it lives.
 
-#include "SharedState.h"
+#include "windowstate/SharedState.h"
 
 class HeadlessWindow final : public SharedWindow {
 public:

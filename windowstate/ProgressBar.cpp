@@ -1,6 +1,6 @@
-#include "ProgressBar.h"
+#include "windowstate/ProgressBar.h"
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
 namespace windowstate {
 

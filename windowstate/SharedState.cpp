@@ -1,4 +1,4 @@
-#include "SharedState.h"
+#include "windowstate/SharedState.h"
 
 SharedWindow* Form1 = nullptr;
 std::int32_t LoadedSize = 0;

@@ -4,8 +4,8 @@
 // four controls. The engine reaches the window only through this; the real
 // window and the headless one both implement it.
 
-#include "ProgressBar.h"
-#include "TextControl.h"
+#include "windowstate/ProgressBar.h"
+#include "windowstate/TextControl.h"
 
 #include <cstdint>
 

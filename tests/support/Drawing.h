@@ -4,7 +4,7 @@
 // control stands in it, and what a picture control or a text looks like
 // when drawn alone.
 
-#include "Image.h"
+#include "toolkit/widgets/Image.h"
 
 #include <QFontMetrics>
 #include <QIcon>

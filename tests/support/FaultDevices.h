@@ -7,8 +7,8 @@
 // so many. Each holds while it lives. And the code of the input/output
 // error a call raises.
 
-#include "Exceptions.h"
-#include "SystemCalls.h"
+#include "platform/Exceptions.h"
+#include "platform/SystemCalls.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProgressBar.h"
+#include "windowstate/ProgressBar.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // every request, answers questions and file dialogs from queues, and fails
 // the test on a request nobody scripted or an answer left unused.
 
-#include "Desktop.h"
-#include "ErrorBox.h"
+#include "toolkit/shell/Desktop.h"
+#include "toolkit/shell/ErrorBox.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // The engine's four file transforms as tests and the benchmark name and run
 // them: a direction and a mode.
 
-#include "UnitAlgorithm.h"
+#include "engine/UnitAlgorithm.h"
 
 #include <string>
 

@@ -4,11 +4,11 @@
 // hidden About box, with the main window shown and a scripted desktop. Each
 // test must end with every window gone.
 
-#include "Application.h"
-#include "ScriptedDesktop.h"
-#include "SharedState.h"
-#include "UnitAbout.h"
-#include "UnitInterface.h"
+#include "tests/support/ScriptedDesktop.h"
+#include "toolkit/shell/Application.h"
+#include "ui/UnitAbout.h"
+#include "ui/UnitInterface.h"
+#include "windowstate/SharedState.h"
 
 #include <QApplication>
 #include <QTest>

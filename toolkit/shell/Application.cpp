@@ -1,4 +1,4 @@
-#include "Application.h"
+#include "toolkit/shell/Application.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
-#include "Desktop.h"
+#include "toolkit/shell/Desktop.h"
 
-#include "QtDesktop.h"
+#include "toolkit/shell/QtDesktop.h"
 
 namespace toolkit {
 

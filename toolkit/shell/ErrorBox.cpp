@@ -1,7 +1,7 @@
-#include "ErrorBox.h"
+#include "toolkit/shell/ErrorBox.h"
 
-#include "Desktop.h"
-#include "Texts.h"
+#include "toolkit/shell/Desktop.h"
+#include "toolkit/widgets/Texts.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
-#include "QtDesktop.h"
+#include "toolkit/shell/QtDesktop.h"
 
-#include "Texts.h"
+#include "toolkit/widgets/Texts.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -3,7 +3,7 @@
 // The real desktop: Qt message boxes and file dialogs, and the desktop's
 // default opener.
 
-#include "Desktop.h"
+#include "toolkit/shell/Desktop.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "TextCursor.h"
+#include "toolkit/viewer/TextCursor.h"
 
 #include <array>
 

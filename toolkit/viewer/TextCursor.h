@@ -10,7 +10,7 @@
 // cursor had before the first of them, so that it comes back to its column
 // after a shorter line.
 
-#include "WrappedText.h"
+#include "toolkit/viewer/WrappedText.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "Viewer.h"
+#include "toolkit/viewer/Viewer.h"
 
 #include <QApplication>
 #include <QClipboard>

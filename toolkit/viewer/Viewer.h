@@ -9,9 +9,9 @@
 // loader hands it over, and only the lines on screen are laid out and drawn.
 // The user selects with the mouse and the keyboard and copies with Ctrl+C.
 
-#include "TextControl.h"
-#include "TextCursor.h"
-#include "WrappedText.h"
+#include "toolkit/viewer/TextCursor.h"
+#include "toolkit/viewer/WrappedText.h"
+#include "windowstate/TextControl.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>

@@ -1,4 +1,4 @@
-#include "WrappedText.h"
+#include "toolkit/viewer/WrappedText.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "Captions.h"
+#include "toolkit/widgets/Captions.h"
 
-#include "Panel.h"
+#include "toolkit/widgets/Panel.h"
 
 #include <QEvent>
 #include <QPainter>

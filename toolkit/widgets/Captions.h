@@ -4,7 +4,7 @@
 // (a bordered box with its own background) and the label (bare text on its
 // parent's colour).
 
-#include "Colours.h"
+#include "toolkit/widgets/Colours.h"
 
 #include <QWidget>
 

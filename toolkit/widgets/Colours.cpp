@@ -1,4 +1,4 @@
-#include "Colours.h"
+#include "toolkit/widgets/Colours.h"
 
 #include <QPainter>
 #include <QPalette>

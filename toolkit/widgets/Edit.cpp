@@ -1,6 +1,6 @@
-#include "Edit.h"
+#include "toolkit/widgets/Edit.h"
 
-#include "Texts.h"
+#include "toolkit/widgets/Texts.h"
 
 #include <limits>
 

@@ -3,8 +3,8 @@
 // One-line edits, and the adapters through which the engine and the
 // handlers read and write 8-bit texts in controls.
 
-#include "TextControl.h"
-#include "Texts.h"
+#include "toolkit/widgets/Texts.h"
+#include "windowstate/TextControl.h"
 
 #include <QLineEdit>
 #include <QString>

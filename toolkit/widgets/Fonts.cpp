@@ -1,4 +1,4 @@
-#include "Fonts.h"
+#include "toolkit/widgets/Fonts.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "Image.h"
+#include "toolkit/widgets/Image.h"
 
 #include <QMouseEvent>
 #include <QPainter>

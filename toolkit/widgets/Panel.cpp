@@ -1,4 +1,4 @@
-#include "Panel.h"
+#include "toolkit/widgets/Panel.h"
 
 #include <QPainter>
 

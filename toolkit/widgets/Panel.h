@@ -3,7 +3,7 @@
 // A panel: a plain container with an outer and an inner bevel, one pixel
 // each, filled with one of the window colours.
 
-#include "Colours.h"
+#include "toolkit/widgets/Colours.h"
 
 #include <QWidget>
 

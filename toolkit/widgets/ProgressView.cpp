@@ -1,6 +1,6 @@
-#include "ProgressView.h"
+#include "toolkit/widgets/ProgressView.h"
 
-#include "Panel.h"
+#include "toolkit/widgets/Panel.h"
 
 #include <QPainter>
 

@@ -8,7 +8,7 @@
 // only when the filled width in pixels changes, at once, so the bar moves
 // even while a long run keeps the window from its event loop.
 
-#include "ProgressBar.h"
+#include "windowstate/ProgressBar.h"
 
 #include <QWidget>
 

@@ -6,7 +6,7 @@
 //   writes OUTPUT_FOLDER/icons/NAME/SIZE.png, OUTPUT_FOLDER/glyphs/NAME.png
 //   and OUTPUT_FOLDER/pictures.qrc, the resource file that lists them all
 
-#include "PictureList.h"
+#include "ui/pictures/PictureList.h"
 
 #include <QDir>
 #include <QFile>
