@@ -24,7 +24,7 @@ constexpr std::string_view kInitialVectorCharacters = "#-yek-hcneb-nerovlaT";
 std::int32_t SizeAsLoaded(const std::string& file) {
     // A load refuses what its 32-bit size cannot hold; the transforms read
     // on, with the progress bar's range held at the largest size.
-    return static_cast<std::int32_t>(std::min<std::int64_t>(FileSizeOf(file), kLargestLoadableFile));
+    return static_cast<std::int32_t>(std::min<std::int64_t>(FileSizeOf(file), windowstate::kLargestLoadableFile));
 }
 
 struct ParsedTransform {
@@ -91,7 +91,7 @@ std::string Label(const Transform& transform) {
 }
 
 void RunTransform(const Transform& transform, int keyLength, const std::string& input, const std::string& output) {
-    HeadlessWindow window;
+    windowstate::HeadlessWindow window;
     LoadedSize = SizeAsLoaded(input);
     const std::string key(kKeyCharacters.substr(0, static_cast<std::size_t>(keyLength)));
     const std::string initialVector(kInitialVectorCharacters.substr(0, static_cast<std::size_t>(keyLength)));
@@ -99,7 +99,7 @@ void RunTransform(const Transform& transform, int keyLength, const std::string& 
 }
 
 std::int64_t RunLoad(const std::string& file) {
-    HeadlessWindow window;
+    windowstate::HeadlessWindow window;
     LoadFileIntoViewer(file);
     return LoadedSize;
 }

@@ -79,7 +79,7 @@ void GenerateRandomFile(const std::string& path, std::int64_t bytes) {
 // The yardstick: read and write through the same buffered file layer the
 // transforms use, with nothing done to the bytes.
 void PlainCopy(const std::string& input, const std::string& output) {
-    auto in = platform::FileOfByte::OpenForReading(input);
+    auto in = platform::FileOfByte::OpenForReadingAndWriting(input);
     auto out = platform::FileOfByte::CreateOrTruncate(output);
     const auto buffer = std::make_unique<std::uint8_t[]>(kChunk);
     while (const std::size_t got = in.ReadUpTo(buffer.get(), kChunk))

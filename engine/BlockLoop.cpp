@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace engine {
+
 BlockLoop::BlockLoop(platform::FileOfByte& input, std::int32_t k, std::int64_t blockAreaEnd)
     : input_(input),
       k_(k),
@@ -75,3 +77,5 @@ void BlockLoop::Run(const RunSteps& run, const BlockSteps& step) {
     while (Single(step, input_.ReadUpTo(block_.data(), k)))
         ;
 }
+
+}  // namespace engine

@@ -2,10 +2,10 @@
 
 // The block loop of the file transforms. Their steps take the input one
 // block read at a time: a read of up to k bytes, the progress bar moved, the
-// block transformed and written. Taken literally that costs a system call
-// and a progress update per block of 8 to 20 bytes; the loop instead reads
-// the input in runs of many blocks and hands each block on in one of two
-// ways, always in the order of the input:
+// block transformed and written. Run one block at a time, those steps would
+// cost a system call and a progress update for every 8 to 20 bytes; the
+// loop instead reads the input in runs of many blocks and hands each block
+// on in one of two ways, always in the order of the input:
 //  - as part of a run of whole blocks, which the transform takes many at a
 //    time with exactly the effect that its steps would have on each;
 //  - singly, to the steps of one block, wherever those steps decide
@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+namespace engine {
 
 class BlockLoop {
 public:
@@ -81,3 +83,5 @@ private:
     std::vector<Mark> marks_{{0, 0}};
     TBlock block_{};
 };
+
+}  // namespace engine

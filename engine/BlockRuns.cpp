@@ -10,6 +10,8 @@
 // This file is built with full optimisation whatever the build type: the
 // stretch loops below are written to become vector code.
 
+namespace engine {
+
 KeyPattern::KeyPattern(const std::string& key) : k_(static_cast<int>(key.size())), key_(key) {
     const std::size_t stretch = static_cast<std::size_t>(k_) * kBlocksPerStretch;
     keyBytes_.resize(stretch);
@@ -244,3 +246,5 @@ void DecryptRunCBC(const KeyPattern& key, const std::uint8_t* in, std::uint8_t* 
     }
     std::memcpy(chain.data(), in + (blocks - 1) * k, k);
 }
+
+}  // namespace engine

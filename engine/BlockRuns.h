@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+
 // The key laid out over a stretch of many blocks, made once per file.
 class KeyPattern {
 public:
@@ -50,3 +52,5 @@ void EncryptRunCBC(const KeyPattern& key, const std::uint8_t* in, std::uint8_t* 
                    TBlock& chain);
 void DecryptRunCBC(const KeyPattern& key, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,
                    TBlock& chain);
+
+}  // namespace engine

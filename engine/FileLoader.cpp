@@ -4,6 +4,7 @@
 
 #include "engine/UnitAlgorithm.h"
 
+#include "engine/StatusLine.h"
 #include "engine/VectorClones.h"
 #include "platform/Exceptions.h"
 #include "platform/FileHandle.h"
@@ -52,7 +53,7 @@ void LoadFileIntoViewer(const std::string& FileName) {
     // opened or read gives a size of -1, which the progress bar refuses.
     const platform::FileHandle ViewFileHandle = platform::FileOpenForReading(FileName);
     const std::int64_t size = platform::FileSeek(ViewFileHandle, 0, platform::SeekOrigin::End);
-    if (size > kLargestLoadableFile) {
+    if (size > windowstate::kLargestLoadableFile) {
         LoadedSize = -1;  // as after any load that failed
         throw platform::Exception("File is too large to load");
     }
@@ -74,6 +75,6 @@ void LoadFileIntoViewer(const std::string& FileName) {
     }
     ViewBuffer.resize(static_cast<std::size_t>(LoadedSize));
     Form1->RichEdit1().SetText(std::move(ViewBuffer));
-    Form1->Label3().SetText(std::to_string(LoadedSize) + std::string(kBytesRead));
+    engine::ShowStatus(std::to_string(LoadedSize) + std::string(kBytesRead));
     bar.SetPosition(bar.Max());
 }

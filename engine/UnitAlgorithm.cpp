@@ -2,17 +2,21 @@
 
 #include "engine/BlockLoop.h"
 #include "engine/BlockRuns.h"
+#include "engine/StatusLine.h"
 #include "platform/Exceptions.h"
 #include "platform/FileOfByte.h"
 #include "platform/FileSystem.h"
 #include "windowstate/SharedState.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
-using platform::FileOfByte;
+namespace engine {
 
 namespace {
+
+using platform::FileOfByte;
 
 enum class Mode { ECB, CBC };
 
@@ -63,32 +67,71 @@ public:
 private:
     static constexpr std::int32_t kStep = 100;
     static windowstate::ProgressBar& Bar() { return Form1->ProgressBar1(); }
-    const bool shown_;
+    bool shown_;
     std::int64_t start_ = 0;
 };
 
-// Runs a transform's steps from its files' opening to their closing; the
-// output has `header` bytes before its first block. After a failure the
-// output holds what the steps before it wrote, and the bar stands where
-// they left it. A failed read finds it already there, after the reads that
-// succeeded. A write the system refused puts it after the read of the block
-// that write belonged to, or at its start for a header write. Writes go out
-// behind the reads, so a refused write may come to light only after a later
-// read has failed; its block came first, so it is the failure reported.
-template <class Steps>
-void SettlingFailures(FileOfByte& output, BlockProgress& progress, const BlockLoop& loop, std::int64_t header,
-                      Steps&& steps) {
-    try {
-        steps();
-    } catch (...) {
-        output.CloseQuietly();
-        if (const auto refused = output.RefusedWrite()) {
-            progress.StandAfter(loop.BlockWritingAt(refused->accepted - header));
-            throw platform::EInOutError(refused->code);
-        }
-        throw;
+// One transform's files and window parts, from its opening to its closing.
+// The CBC decryptor shows neither progress nor status; the others show the
+// bar and a closing "Finished", and the ECB transforms empty the status
+// line as they start.
+struct FileRun {
+    Mode mode;
+    std::int32_t k;       // the key's length, which is the block length
+    std::int64_t header;  // bytes before the first block of the encrypted file
+    bool shown;
+    BlockProgress progress;
+    FileOfByte input;
+    FileOfByte output;
+
+    // The opening the four transforms share. Nothing when the input is
+    // missing: the run then ends at once, without a message.
+    static std::optional<FileRun> Open(Mode mode, bool shown, const std::string& InputName,
+                                       const std::string& OutputName, const std::string& Key) {
+        const auto k = static_cast<std::int32_t>(Key.size());
+        if (mode == Mode::ECB)
+            ClearStatus();
+        if (!platform::FileExists(InputName))
+            return std::nullopt;
+        BlockProgress progress(shown);
+        RefuseSameFile(InputName, OutputName);
+        FileOfByte input = FileOfByte::OpenForReadingAndWriting(InputName);
+        FileOfByte output = FileOfByte::CreateOrTruncate(OutputName);
+        return FileRun{mode, k, mode == Mode::CBC ? 1 + k : 1, shown, progress, std::move(input), std::move(output)};
     }
-}
+
+    // Runs the steps from the files' opening to their closing. After a
+    // failure the output holds what the steps before it wrote, and the bar
+    // stands where they left it. A failed read finds it already there,
+    // after the reads that succeeded. A write the system refused puts it
+    // after the read of the block that write belonged to, or at its start
+    // for a header write. Writes go out behind the reads, so a refused write
+    // may come to light only after a later read has failed; its block came
+    // first, so it is the failure reported.
+    template <class Steps>
+    void Run(const BlockLoop& loop, std::int64_t outputHeader, Steps&& steps) {
+        try {
+            steps();
+            input.Close();  // first: an input found changed by now fails before the bar is full
+            progress.Finish();
+            output.Close();
+        } catch (...) {
+            output.CloseQuietly();
+            if (const auto refused = output.RefusedWrite()) {
+                progress.StandAfter(loop.BlockWritingAt(refused->accepted - outputHeader));
+                throw platform::EInOutError(refused->code);
+            }
+            throw;
+        }
+    }
+
+    // Only once both files are closed: a write kept back may fail at the
+    // close, and then no "Finished" must show.
+    void Finished(std::string_view text) const {
+        if (shown)
+            ShowStatus(std::string(text));
+    }
+};
 
 // The count of zero bytes that completes the last block of `size` bytes.
 std::uint8_t PadFor(std::int64_t size, std::int32_t k) {
@@ -99,25 +142,20 @@ std::uint8_t PadFor(std::int64_t size, std::int32_t k) {
 void EncryptFile(Mode mode, const std::string& InputName, const std::string& OutputName, const std::string& Key,
                  const std::string& InitialVector) {
     RefuseUnsafeKey(Key);
-    const auto k = static_cast<std::int32_t>(Key.size());
     if (mode == Mode::CBC && InitialVector.size() < Key.size())
         throw platform::Exception("Initial Vector length must be the same as key length");
-
-    if (mode == Mode::ECB)
-        Form1->Label3().Clear();
-    if (!platform::FileExists(InputName))
+    std::optional<FileRun> run = FileRun::Open(mode, true, InputName, OutputName, Key);
+    if (!run)
         return;
-    BlockProgress progress(true);
-    RefuseSameFile(InputName, OutputName);
-    FileOfByte input = FileOfByte::OpenForReading(InputName);
-    FileOfByte output = FileOfByte::CreateOrTruncate(OutputName);
+    const std::int32_t k = run->k;
+    FileOfByte& output = run->output;
+    BlockProgress& progress = run->progress;
 
-    const std::int64_t header = mode == Mode::CBC ? 1 + k : 1;
-    BlockLoop loop(input, k);
-    SettlingFailures(output, progress, loop, header, [&] {
+    BlockLoop loop(run->input, k);
+    run->Run(loop, run->header, [&] {
         // The header. The pad byte follows the input actually opened, so it
         // stays right even when the file named differs from the one last loaded.
-        const std::uint8_t pad = PadFor(input.SizeAtOpen(), k);
+        const std::uint8_t pad = PadFor(run->input.SizeAtOpen(), k);
         output.WriteAll(&pad, 1);
         TBlock chain{};
         if (mode == Mode::CBC) {
@@ -152,36 +190,25 @@ void EncryptFile(Mode mode, const std::string& InputName, const std::string& Out
                 output.WriteAll(block.data(), count);
                 return count;
             });
-
-        input.Close();  // first: an input found changed by now fails before the bar is full
-        progress.Finish();
-        output.Close();
     });
-    // Only once both files are closed: a write kept back may fail at the
-    // close, and then no "Finished" must show.
-    Form1->Label3().SetText(std::string(kFinishedEncrypted));
+    run->Finished(kFinishedEncrypted);
 }
 
 void DecryptFile(Mode mode, const std::string& InputName, const std::string& OutputName, const std::string& Key) {
     RefuseUnsafeKey(Key);
-    const auto k = static_cast<std::int32_t>(Key.size());
-    const bool showsProgress = mode == Mode::ECB;
-
-    if (showsProgress)
-        Form1->Label3().Clear();
-    if (!platform::FileExists(InputName))
+    std::optional<FileRun> run = FileRun::Open(mode, mode == Mode::ECB, InputName, OutputName, Key);
+    if (!run)
         return;
-    BlockProgress progress(showsProgress);
-    RefuseSameFile(InputName, OutputName);
-    FileOfByte input = FileOfByte::OpenForReading(InputName);
-    FileOfByte output = FileOfByte::CreateOrTruncate(OutputName);
+    const std::int32_t k = run->k;
+    FileOfByte& input = run->input;
+    FileOfByte& output = run->output;
+    BlockProgress& progress = run->progress;
 
-    const std::int64_t header = mode == Mode::CBC ? 1 + k : 1;
     // The last block is found from the size of the input actually opened,
     // not from whatever file was loaded last.
-    const std::int64_t blockArea = input.SizeAtOpen() - header;
+    const std::int64_t blockArea = input.SizeAtOpen() - run->header;
     BlockLoop loop(input, k, blockArea);
-    SettlingFailures(output, progress, loop, 0, [&] {
+    run->Run(loop, 0, [&] {
         // The header.
         std::uint8_t padByte = 0;
         input.ReadExactly(&padByte, 1);
@@ -219,30 +246,27 @@ void DecryptFile(Mode mode, const std::string& InputName, const std::string& Out
                     chain = saved;
                 return count;
             });
-
-        input.Close();  // first: an input found changed by now fails before the bar is full
-        progress.Finish();
-        output.Close();
     });
-    if (showsProgress)
-        Form1->Label3().SetText(std::string(kFinishedDecrypted));
+    run->Finished(kFinishedDecrypted);
 }
 
 }  // namespace
 
+}  // namespace engine
+
 void EncryptFileECB(const std::string& InputName, const std::string& OutputName, const std::string& Key) {
-    EncryptFile(Mode::ECB, InputName, OutputName, Key, {});
+    engine::EncryptFile(engine::Mode::ECB, InputName, OutputName, Key, {});
 }
 
 void EncryptFileCBC(const std::string& InputName, const std::string& OutputName, const std::string& Key,
                     const std::string& InitialVector) {
-    EncryptFile(Mode::CBC, InputName, OutputName, Key, InitialVector);
+    engine::EncryptFile(engine::Mode::CBC, InputName, OutputName, Key, InitialVector);
 }
 
 void DecryptFileECB(const std::string& InputName, const std::string& OutputName, const std::string& Key) {
-    DecryptFile(Mode::ECB, InputName, OutputName, Key);
+    engine::DecryptFile(engine::Mode::ECB, InputName, OutputName, Key);
 }
 
 void DecryptFileCBC(const std::string& InputName, const std::string& OutputName, const std::string& Key) {
-    DecryptFile(Mode::CBC, InputName, OutputName, Key);
+    engine::DecryptFile(engine::Mode::CBC, InputName, OutputName, Key);
 }

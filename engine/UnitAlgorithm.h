@@ -14,8 +14,12 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+
 // Why a longer key is refused, by the engine and by the window alike.
 inline constexpr std::string_view kKeyTooLongMessage = "Key length must be 20 character or less";
+
+}  // namespace engine
 
 // File transforms. A missing input returns at once without a message. An
 // empty key, a key of more than 20 characters, or input and output naming
@@ -32,6 +36,3 @@ void DecryptFileCBC(const std::string& InputName, const std::string& OutputName,
 // Reads a file whole into the viewer (zero bytes shown as "."), records its
 // size in LoadedSize and reports it in the status line.
 void LoadFileIntoViewer(const std::string& FileName);
-
-// The largest file the loader's 32-bit sizes hold.
-constexpr std::int64_t kLargestLoadableFile = 0x7FFFFFFE;

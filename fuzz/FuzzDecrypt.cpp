@@ -15,7 +15,7 @@ using namespace testing_support;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const FuzzCase c = FuzzCase::Parse(data, size, 40, false);
     TempDir dir;
-    HeadlessWindow window;
+    windowstate::HeadlessWindow window;
     const std::string in = dir.File("encrypted");
     const std::string out = dir.File("plain");
     WriteBytes(in, c.contents);

@@ -12,7 +12,7 @@ using namespace testing_support;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string contents(reinterpret_cast<const char*>(data), size);
     TempDir dir;
-    HeadlessWindow window;
+    windowstate::HeadlessWindow window;
     const std::string name = dir.File("file");
     WriteBytes(name, contents);
 

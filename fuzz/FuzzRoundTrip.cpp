@@ -15,7 +15,7 @@ using namespace testing_support;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const FuzzCase c = FuzzCase::Parse(data, size, kBlockBufferSize, true);
     TempDir dir;
-    HeadlessWindow window;
+    windowstate::HeadlessWindow window;
     const std::string plain = dir.File("plain");
     const std::string encrypted = dir.File("encrypted");
     const std::string decrypted = dir.File("decrypted");

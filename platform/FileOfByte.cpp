@@ -32,7 +32,7 @@ int OpenChecked(const std::string& name, int flags) {
 
 FileOfByte::FileOfByte(int fd, std::string name, bool writing) : fd_(fd), name_(std::move(name)), writing_(writing) {}
 
-FileOfByte FileOfByte::OpenForReading(const std::string& name) {
+FileOfByte FileOfByte::OpenForReadingAndWriting(const std::string& name) {
     FileOfByte file(OpenChecked(name, O_RDWR), name, false);
     file.sizeAtOpen_ = file.WritableStatus().st_size;
     return file;

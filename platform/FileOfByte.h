@@ -32,8 +32,9 @@ inline constexpr std::string_view kFileChangedMessage = "File changed while it w
 
 class FileOfByte {
 public:
-    // Opens an existing file with read and write access.
-    static FileOfByte OpenForReading(const std::string& name);
+    // Opens an existing file with read and write access, as the transforms
+    // open their input; the file is then only read.
+    static FileOfByte OpenForReadingAndWriting(const std::string& name);
     // Opens the file for writing, creating it when missing, and empties it.
     // A device or a pipe is written as it is; a pipe that no program reads
     // is refused at once instead of waiting for one.

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+using namespace engine;
 using namespace testing_support;
 
 namespace {

@@ -294,7 +294,7 @@ protected:
     static constexpr const char* kStatusBefore = "before the run";
     static constexpr std::int32_t kMaxBefore = 54321;
 
-    HeadlessWindow window;
+    windowstate::HeadlessWindow window;
     TempDir dir;
     std::string key = KeyOfLength(16);
     std::string iv = KeyOfLength(16, 3);
@@ -624,7 +624,7 @@ TEST_F(FaultInjection, FailedLoadsLeaveTheViewerAndNoFileOpen) {
     // Larger than the loader's 32-bit sizes hold; sparse, so it takes no disk.
     const std::string huge = dir.File("huge");
     WriteBytes(huge, "");
-    fs::resize_file(huge, static_cast<std::uintmax_t>(kLargestLoadableFile) + 1);
+    fs::resize_file(huge, static_cast<std::uintmax_t>(windowstate::kLargestLoadableFile) + 1);
 
     constexpr const char* kRangeError = "TProgressBar property out of range";
     struct Case {

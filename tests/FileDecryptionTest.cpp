@@ -26,7 +26,7 @@ protected:
     }
     void Run(Mode mode, const std::string& key) { RunTransform({Direction::Decrypt, mode}, in, out, key); }
 
-    HeadlessWindow window;
+    windowstate::HeadlessWindow window;
     TempDir dir;
     std::string in = dir.File("encrypted");
     std::string out = dir.File("plain");

@@ -26,7 +26,7 @@ protected:
         RunTransform({Direction::Encrypt, mode}, in, out, key, iv);
     }
 
-    HeadlessWindow window;
+    windowstate::HeadlessWindow window;
     TempDir dir;
     std::string in = dir.File("plain");
     std::string out = dir.File("encrypted");

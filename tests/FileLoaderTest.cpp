@@ -14,7 +14,7 @@ namespace {
 
 class FileLoader : public ::testing::Test {
 protected:
-    HeadlessWindow window;
+    windowstate::HeadlessWindow window;
     TempDir dir;
 };
 

@@ -83,7 +83,7 @@ TEST(IoErrors, RealFailuresCarryTheirCodes) {
     ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0666), 0);
     const std::string tooLong = dir.File(std::string(300, 'n'));
 
-    const auto open = [](const std::string& name) { return [name] { FileOfByte::OpenForReading(name); }; };
+    const auto open = [](const std::string& name) { return [name] { FileOfByte::OpenForReadingAndWriting(name); }; };
     const auto create = [](const std::string& name) { return [name] { FileOfByte::CreateOrTruncate(name); }; };
     const auto writeAndClose = [](const std::string& name, std::size_t n) {
         return [name, n] {
@@ -124,7 +124,7 @@ TEST(IoErrors, RealFailuresCarryTheirCodes) {
          While<FailingDisk>(
              [&] {
                  char buffer[4];
-                 FileOfByte::OpenForReading(dir.File("f")).ReadUpTo(buffer, sizeof buffer);
+                 FileOfByte::OpenForReadingAndWriting(dir.File("f")).ReadUpTo(buffer, sizeof buffer);
              },
              FailingDisk::Limits{.readable = 0}),
          io::DeviceError},
@@ -132,7 +132,7 @@ TEST(IoErrors, RealFailuresCarryTheirCodes) {
          io::FileTooLarge},
         {"a read beyond the end",
          [&] {
-             auto in = FileOfByte::OpenForReading(dir.File("f"));
+             auto in = FileOfByte::OpenForReadingAndWriting(dir.File("f"));
              char buffer[8];
              in.ReadExactly(buffer, 4);
          },
@@ -155,7 +155,7 @@ TEST(FileOfByte, SmallBlocksCrossTheBufferIntact) {
     }
     ASSERT_EQ(ReadBytes(dir.File("f")), bytes);
 
-    auto in = FileOfByte::OpenForReading(dir.File("f"));
+    auto in = FileOfByte::OpenForReadingAndWriting(dir.File("f"));
     EXPECT_EQ(in.SizeAtOpen(), static_cast<std::int64_t>(bytes.size()));
     std::string back;
     char block[17];
@@ -174,7 +174,7 @@ TEST(FileOfByte, LargeReadsAfterSmallOnesTakeTheBufferedBytesFirst) {
     WriteBytes(dir.File("f"), bytes);
     // A header, then runs larger than the buffer, then small reads again.
     const std::size_t sizes[] = {1, FileOfByte::kBufferSize + 20, 9, FileOfByte::kBufferSize + 20, 8, 8};
-    auto in = FileOfByte::OpenForReading(dir.File("f"));
+    auto in = FileOfByte::OpenForReadingAndWriting(dir.File("f"));
     std::string back;
     for (std::size_t size : sizes) {
         std::string part(size, '\0');
@@ -217,7 +217,7 @@ TEST(FileOfByte, AReadThatFailsPartWayHandsOverItsBytesAndTheNextReadFails) {
     const std::size_t readable = FileOfByte::kBufferSize + 1000;
     for (const std::size_t ask : {std::size_t{13}, FileOfByte::kBufferSize + 3}) {
         const FailingDisk disk({.readable = static_cast<std::int64_t>(readable)});
-        auto in = FileOfByte::OpenForReading(dir.File("f"));
+        auto in = FileOfByte::OpenForReadingAndWriting(dir.File("f"));
         std::string back;
         std::string part(ask, '\0');
         for (;;) {
@@ -231,7 +231,7 @@ TEST(FileOfByte, AReadThatFailsPartWayHandsOverItsBytesAndTheNextReadFails) {
     }
     // A read that must move all it asks fails short as at the end of the file.
     const FailingDisk disk({.readable = 5});
-    auto in = FileOfByte::OpenForReading(dir.File("f"));
+    auto in = FileOfByte::OpenForReadingAndWriting(dir.File("f"));
     char buffer[8];
     EXPECT_EQ(IoCodeOf([&] { in.ReadExactly(buffer, 8); }), io::ReadBeyondEnd);
 }
@@ -267,7 +267,7 @@ TEST(FileOfByte, AFileReadIsHeldToItsSizeAtTheOpen) {
         for (const Change& change : changes) {
             WriteBytes(f, bytes);
             const ChangingDisk disk(f, change.after, change.size);
-            auto in = FileOfByte::OpenForReading(f);
+            auto in = FileOfByte::OpenForReadingAndWriting(f);
             // Reads until one fails or finds the end.
             std::string back;
             std::string part(ask, '\0');
@@ -287,18 +287,18 @@ TEST(FileOfByte, AFileReadIsHeldToItsSizeAtTheOpen) {
     char buffer[100];
     {  // A read that must move all it asks tells the change that cut it short.
         const ChangingDisk disk(f, 5, 5);
-        auto in = FileOfByte::OpenForReading(f);
+        auto in = FileOfByte::OpenForReadingAndWriting(f);
         EXPECT_EQ(messageOf([&] { in.ReadExactly(buffer, 8); }), kFileChangedMessage);
     }
     WriteBytes(f, bytes.substr(0, 100));
     {  // Bytes found past the end, which no read went on to tell: the close tells them.
         const ChangingDisk disk(f, 100, 107);
-        auto in = FileOfByte::OpenForReading(f);
+        auto in = FileOfByte::OpenForReadingAndWriting(f);
         in.ReadExactly(buffer, 100);
         EXPECT_EQ(messageOf([&] { in.Close(); }), kFileChangedMessage);
     }
     WriteBytes(f, bytes.substr(0, 100));
-    auto unchanged = FileOfByte::OpenForReading(f);
+    auto unchanged = FileOfByte::OpenForReadingAndWriting(f);
     unchanged.ReadExactly(buffer, 100);
     EXPECT_EQ(messageOf([&] { unchanged.Close(); }), "");
 }
@@ -398,7 +398,7 @@ TEST(FileOfByte, ClosesOnEveryPath) {
     WriteBytes(dir.File("f"), "abc");
     const std::size_t before = OpenDescriptorCount();
     {
-        auto in = FileOfByte::OpenForReading(dir.File("f"));
+        auto in = FileOfByte::OpenForReadingAndWriting(dir.File("f"));
         auto out = FileOfByte::CreateOrTruncate("/dev/full");
         out.WriteAll("x", 1);
         EXPECT_EQ(IoCodeOf([&] { out.Close(); }), io::DeviceFull);

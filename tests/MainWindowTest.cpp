@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(MainWindow, StartsAsTheUserFirstSeesIt) {
-    EXPECT_EQ(Form1, static_cast<SharedWindow*>(form));
+    EXPECT_EQ(Form1, static_cast<windowstate::SharedWindow*>(form));
     EXPECT_EQ(form->windowTitle(), "Talvoren");
     EXPECT_EQ(form->size(), QSize(788, 589));
     EXPECT_EQ(form->pos(), QPoint(131, 51));

@@ -59,7 +59,7 @@ bool KeyAccepted(const std::string& key) {
         return false;
     }
     if (key.size() > static_cast<std::size_t>(kBlockBufferSize)) {
-        Inform(kKeyTooLongMessage);
+        Inform(engine::kKeyTooLongMessage);
         return false;
     }
     return true;

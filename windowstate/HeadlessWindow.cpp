@@ -1,5 +1,7 @@
 #include "windowstate/HeadlessWindow.h"
 
+namespace windowstate {
+
 HeadlessWindow::HeadlessWindow() : previous_(Form1) {
     Form1 = this;
     LoadedSize = 0;
@@ -7,3 +9,5 @@ HeadlessWindow::HeadlessWindow() : previous_(Form1) {
 }
 
 HeadlessWindow::~HeadlessWindow() { Form1 = previous_; }
+
+}  // namespace windowstate

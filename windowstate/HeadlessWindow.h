@@ -5,6 +5,8 @@
 
 #include "windowstate/SharedState.h"
 
+namespace windowstate {
+
 class HeadlessWindow final : public SharedWindow {
 public:
     // Installs itself as Form1 and starts from the program's initial state.
@@ -13,15 +15,17 @@ public:
     HeadlessWindow(const HeadlessWindow&) = delete;
     HeadlessWindow& operator=(const HeadlessWindow&) = delete;
 
-    windowstate::TextControl& Edit1() override { return edit1_; }
-    windowstate::TextControl& RichEdit1() override { return richEdit1_; }
-    windowstate::TextControl& Label3() override { return label3_; }
-    windowstate::ProgressBar& ProgressBar1() override { return progressBar1_; }
+    TextControl& Edit1() override { return edit1_; }
+    TextControl& RichEdit1() override { return richEdit1_; }
+    TextControl& Label3() override { return label3_; }
+    ProgressBar& ProgressBar1() override { return progressBar1_; }
 
 private:
     SharedWindow* previous_;
-    windowstate::TextValue edit1_;
-    windowstate::TextValue richEdit1_;
-    windowstate::TextValue label3_;
-    windowstate::ProgressBar progressBar1_;
+    TextValue edit1_;
+    TextValue richEdit1_;
+    TextValue label3_;
+    ProgressBar progressBar1_;
 };
+
+}  // namespace windowstate

@@ -1,5 +1,5 @@
 #include "windowstate/SharedState.h"
 
-SharedWindow* Form1 = nullptr;
+windowstate::SharedWindow* Form1 = nullptr;
 std::int32_t LoadedSize = 0;
 std::int32_t PadCount = 0;

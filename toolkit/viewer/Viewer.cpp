@@ -1,5 +1,7 @@
 #include "toolkit/viewer/Viewer.h"
 
+#include "windowstate/SharedState.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
@@ -72,7 +74,7 @@ Viewer::Viewer(QWidget* parent) : QAbstractScrollArea(parent) {
 void Viewer::SetText(std::string text) {
     if (text == text_)
         return;
-    if (text.size() > kLargestText)
+    if (text.size() > static_cast<std::size_t>(windowstate::kLargestLoadableFile))  // positions count in 32 bits
         throw std::length_error("The text is too large for the viewer");
     // The old text goes before the new one is laid out over it.
     text_ = std::move(text);

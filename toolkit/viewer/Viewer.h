@@ -27,9 +27,6 @@ class Viewer : public QAbstractScrollArea, public windowstate::TextControl {
     Q_OBJECT
 
 public:
-    // Positions and lines are counted in 32 bits, as the loader's sizes are.
-    static constexpr std::size_t kLargestText = 0x7FFFFFFE;
-
     explicit Viewer(QWidget* parent = nullptr);
 
     std::string Text() const override { return text_; }
