@@ -220,124 +220,159 @@ const ActionRun kRuns[] = {
      .padCount = {}, .output = Left::NotChecked, .status = Status::AsLoaded, .keysKept = true},
 };
 
-class ActionRuns : public FileActions, public ::testing::WithParamInterface<ActionRun> {};
+// One run of the table: the files and fields as the press finds them, the
+// press itself, and the checks of what the run showed and left.
+class ActionRuns : public FileActions, public ::testing::WithParamInterface<ActionRun> {
+protected:
+    ActionRuns() : run(GetParam()), encrypt(run.action == Action::Encrypt), cbc(run.mode == kCbcPicture) {}
 
-TEST_P(ActionRuns, ShowAndLeaveWhatTheyShould) {
-    const ActionRun& run = GetParam();
-    const bool encrypt = run.action == Action::Encrypt;
-    const bool cbc = run.mode == kCbcPicture;
-    const bool keyFits = run.key.size() >= 8 && run.key.size() <= 20;
-    const std::string plain = RandomBytes(kPlainSize);
-    const std::string vector = cbc && keyFits ? KeyOfLength(run.key.size(), 3) : "";
+    // The file to work on, plain bytes or what encrypting them gave, picked
+    // with Browse; the mode chosen; every key field holding a text.
+    void SetUp() override {
+        FileActions::SetUp();
+        const bool keyFits = run.key.size() >= 8 && run.key.size() <= 20;
+        const std::string vector = cbc && keyFits ? KeyOfLength(run.key.size(), 3) : "";
+        inputBytes = encrypt || !keyFits ? plain : ReferenceEncrypt(plain, run.key, cbc ? &vector : nullptr);
+        WriteBytes(input, inputBytes);
+        std::filesystem::create_symlink(input, dir.File("link"));
+        if (run.chosen == Chosen::ExistingFile)
+            WriteBytes(output, kOldBytes);
 
-    // The file to work on: plain bytes, or what encrypting them gave.
-    const std::string input = dir.File("input");
-    const std::string output = dir.File("output");
-    const std::string missing = dir.File("missing");
-    const std::string inputBytes =
-        encrypt || !keyFits ? plain : ReferenceEncrypt(plain, run.key, cbc ? &vector : nullptr);
-    WriteBytes(input, inputBytes);
-    std::filesystem::create_symlink(input, dir.File("link"));
-    const std::string oldBytes = "an older file";
-    if (run.chosen == Chosen::ExistingFile)
-        WriteBytes(output, oldBytes);
-
-    Browse(input);
-    const std::string loadedStatus = form->Label3().Text();
-    Click(run.mode);
-    const std::string title = form->StaticText3Caption();
-    // Both pages hold texts; the run may touch only those of its own page.
-    Type("Edit2", "the encryption key");
-    Type("Edit5", "the vector");
-    Type("Edit3", "the decryption key");
-    if (run.named == Named::Nothing)
-        Type("Edit1", "");
-    if (run.named == Named::MissingFile)
-        Type("Edit1", missing);
-    if (run.loadedSize)
-        LoadedSize = *run.loadedSize;
-    PadCount = kPadBefore;
-    const std::string named = form->Edit1().Text();
-    const std::int32_t loadedSize = LoadedSize;
-
-    std::optional<std::string> chosen;
-    switch (run.chosen) {
-    case Chosen::NewFile:
-    case Chosen::ExistingFile: chosen = output; break;
-    case Chosen::Cancel: break;
-    case Chosen::TheInput: chosen = input; break;
-    case Chosen::LinkToTheInput: chosen = dir.File("link"); break;
-    case Chosen::FullDevice: chosen = "/dev/full"; break;
+        Browse(input);
+        loadedStatus = form->Label3().Text();
+        Click(run.mode);
+        title = form->StaticText3Caption();
+        // Both pages hold texts; the run may touch only those of its own page.
+        Type("Edit2", "the encryption key");
+        Type("Edit5", "the vector");
+        Type("Edit3", "the decryption key");
+        if (run.named == Named::Nothing)
+            Type("Edit1", "");
+        if (run.named == Named::MissingFile)
+            Type("Edit1", dir.File("missing"));
+        if (run.loadedSize)
+            LoadedSize = *run.loadedSize;
+        PadCount = kPadBefore;
+        named = form->Edit1().Text();
+        loadedSize = LoadedSize;
     }
-    const bool dialogShown = std::any_of(run.shown.begin(), run.shown.end(),
-                                         [](const Shown& each) { return each.what == Shown::SaveDialog; });
-    if (dialogShown)
-        desktop.files = {chosen};
-    desktop.answers = run.answers;
-    if (encrypt)
-        PressEncrypt(run.key, run.initialVector);
-    else
-        PressDecrypt(run.key);
 
-    EXPECT_EQ(desktop.transcript, Lines(run.shown));
-    EXPECT_TRUE(desktop.answers.empty()) << "a question was not asked";
-    EXPECT_TRUE(desktop.files.empty()) << "the save dialog was not shown";
-
-    auto& bar = form->ProgressBar1();
-    if (run.bar == Bar::AtZero) {
-        EXPECT_EQ(bar.Position(), 0);
-    } else if (run.bar == Bar::AtMax) {
-        EXPECT_EQ(bar.Position(), bar.Max());
+    // What the save dialog answers.
+    std::optional<std::string> ChosenOutput() const {
+        switch (run.chosen) {
+        case Chosen::NewFile:
+        case Chosen::ExistingFile: return output;
+        case Chosen::Cancel: break;
+        case Chosen::TheInput: return input;
+        case Chosen::LinkToTheInput: return dir.File("link");
+        case Chosen::FullDevice: return "/dev/full";
+        }
+        return std::nullopt;
     }
-    EXPECT_EQ(PadCount, run.padCount.value_or(kPadBefore));
 
-    switch (run.output) {
-    case Left::NoFile: EXPECT_FALSE(std::filesystem::exists(output)); break;
-    case Left::EmptyFile: EXPECT_EQ(ReadBytes(output), ""); break;
-    case Left::OldBytes: EXPECT_EQ(ReadBytes(output), oldBytes); break;
-    case Left::Result:
-        EXPECT_EQ(ReadBytes(output),
-                  encrypt ? ReferenceEncrypt(plain, run.key, cbc ? &run.initialVector : nullptr) : plain);
-        break;
-    case Left::TheInputIntact:
-        EXPECT_FALSE(std::filesystem::exists(output));
+    void Press() {
+        const bool dialogShown = std::any_of(run.shown.begin(), run.shown.end(),
+                                             [](const Shown& each) { return each.what == Shown::SaveDialog; });
+        if (dialogShown)
+            desktop.files = {ChosenOutput()};
+        desktop.answers = run.answers;
+        if (encrypt)
+            PressEncrypt(run.key, run.initialVector);
+        else
+            PressDecrypt(run.key);
+    }
+
+    // The dialog and boxes in their order, every scripted answer taken, the
+    // bar and the pad count.
+    void ExpectWhatWasShown() {
+        EXPECT_EQ(desktop.transcript, Lines(run.shown));
+        EXPECT_TRUE(desktop.answers.empty()) << "a question was not asked";
+        EXPECT_TRUE(desktop.files.empty()) << "the save dialog was not shown";
+        auto& bar = form->ProgressBar1();
+        if (run.bar == Bar::AtZero) {
+            EXPECT_EQ(bar.Position(), 0);
+        } else if (run.bar == Bar::AtMax) {
+            EXPECT_EQ(bar.Position(), bar.Max());
+        }
+        EXPECT_EQ(PadCount, run.padCount.value_or(kPadBefore));
+    }
+
+    // What the output holds, and the input intact.
+    void ExpectWhatTheFilesHold() {
+        switch (run.output) {
+        case Left::NoFile: EXPECT_FALSE(std::filesystem::exists(output)); break;
+        case Left::EmptyFile: EXPECT_EQ(ReadBytes(output), ""); break;
+        case Left::OldBytes: EXPECT_EQ(ReadBytes(output), kOldBytes); break;
+        case Left::Result:
+            EXPECT_EQ(ReadBytes(output),
+                      encrypt ? ReferenceEncrypt(plain, run.key, cbc ? &run.initialVector : nullptr) : plain);
+            break;
+        case Left::TheInputIntact:
+            EXPECT_FALSE(std::filesystem::exists(output));
+            EXPECT_EQ(ReadBytes(input), inputBytes);
+            break;
+        case Left::NotChecked: break;
+        }
         EXPECT_EQ(ReadBytes(input), inputBytes);
-        break;
-    case Left::NotChecked: break;
     }
-    EXPECT_EQ(ReadBytes(input), inputBytes);
 
-    // Yes shows the output; anything else leaves the viewer's file as it was.
-    const bool shown = !run.answers.empty() && run.answers.back();
-    EXPECT_EQ(form->Edit1().Text(), shown ? output : named);
-    EXPECT_EQ(LoadedSize, shown ? static_cast<std::int32_t>(ReadBytes(output).size()) : loadedSize);
-    switch (run.status) {
-    case Status::AsLoaded: EXPECT_EQ(form->Label3().Text(), loadedStatus); break;
-    case Status::Cleared: EXPECT_EQ(form->Label3().Text(), ""); break;
-    case Status::Finished:
-        EXPECT_EQ(form->Label3().Text(), encrypt ? "Finished Encrypted" : "Finished Decrypted");
-        break;
-    case Status::OutputShown:
-        EXPECT_EQ(form->Label3().Text(), std::to_string(ReadBytes(output).size()) + " Bytes read");
-        break;
+    // Yes shows the output; anything else leaves the viewer's file as it
+    // was. The status line as the run left it.
+    void ExpectTheViewerAndTheStatus() {
+        const bool shown = !run.answers.empty() && run.answers.back();
+        EXPECT_EQ(form->Edit1().Text(), shown ? output : named);
+        EXPECT_EQ(LoadedSize, shown ? static_cast<std::int32_t>(ReadBytes(output).size()) : loadedSize);
+        switch (run.status) {
+        case Status::AsLoaded: EXPECT_EQ(form->Label3().Text(), loadedStatus); break;
+        case Status::Cleared: EXPECT_EQ(form->Label3().Text(), ""); break;
+        case Status::Finished:
+            EXPECT_EQ(form->Label3().Text(), encrypt ? "Finished Encrypted" : "Finished Decrypted");
+            break;
+        case Status::OutputShown:
+            EXPECT_EQ(form->Label3().Text(), std::to_string(ReadBytes(output).size()) + " Bytes read");
+            break;
+        }
     }
 
     // The run's own key fields are emptied unless an error ended it; the
     // other page's fields, the mode and the page stay.
-    const auto kept = [&](const char* field, const std::string& typed) {
-        EXPECT_EQ(TextOf(field), run.keysKept ? typed : "") << field;
-    };
-    if (encrypt) {
-        kept("Edit2", run.key);
-        kept("Edit5", run.initialVector);
-        EXPECT_EQ(TextOf("Edit3"), "the decryption key");
-    } else {
-        kept("Edit3", run.key);
-        EXPECT_EQ(TextOf("Edit2"), "the encryption key");
-        EXPECT_EQ(TextOf("Edit5"), "the vector");
+    void ExpectTheKeyFields() {
+        const auto kept = [&](const char* field, const std::string& typed) {
+            EXPECT_EQ(TextOf(field), run.keysKept ? typed : "") << field;
+        };
+        if (encrypt) {
+            kept("Edit2", run.key);
+            kept("Edit5", run.initialVector);
+            EXPECT_EQ(TextOf("Edit3"), "the decryption key");
+        } else {
+            kept("Edit3", run.key);
+            EXPECT_EQ(TextOf("Edit2"), "the encryption key");
+            EXPECT_EQ(TextOf("Edit5"), "the vector");
+        }
+        EXPECT_EQ(form->StaticText3Caption(), title);
+        EXPECT_EQ(Pages()->currentIndex(), encrypt ? 0 : 1);
     }
-    EXPECT_EQ(form->StaticText3Caption(), title);
-    EXPECT_EQ(Pages()->currentIndex(), encrypt ? 0 : 1);
+
+    static inline const std::string kOldBytes = "an older file";
+
+    const ActionRun& run;
+    const bool encrypt;
+    const bool cbc;
+    const std::string plain = RandomBytes(kPlainSize);
+    const std::string input = dir.File("input");
+    const std::string output = dir.File("output");
+    std::string inputBytes;
+    // As the press found them.
+    std::string loadedStatus, title, named;
+    std::int32_t loadedSize = 0;
+};
+
+TEST_P(ActionRuns, ShowAndLeaveWhatTheyShould) {
+    Press();
+    ExpectWhatWasShown();
+    ExpectWhatTheFilesHold();
+    ExpectTheViewerAndTheStatus();
+    ExpectTheKeyFields();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ActionRuns, ::testing::ValuesIn(kRuns),

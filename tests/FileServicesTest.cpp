@@ -236,19 +236,21 @@ TEST(FileOfByte, AReadThatFailsPartWayHandsOverItsBytesAndTheNextReadFails) {
     EXPECT_EQ(IoCodeOf([&] { in.ReadExactly(buffer, 8); }), io::ReadBeyondEnd);
 }
 
+// The message of the error that `run` raises; empty when it raises none.
+std::string MessageOf(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const Exception& error) {
+        return error.what();
+    }
+    return "";
+}
+
 TEST(FileOfByte, AFileReadIsHeldToItsSizeAtTheOpen) {
     TempDir dir;
     const std::string f = dir.File("f");
     const std::string bytes = RandomBytes(FileOfByte::kBufferSize + 1000);
     const auto size = static_cast<std::int64_t>(bytes.size());
-    const auto messageOf = [](const std::function<void()>& run) -> std::string {
-        try {
-            run();
-        } catch (const Exception& error) {
-            return error.what();
-        }
-        return "";
-    };
     // When the file changes, in bytes read, and the size it is left with.
     struct Change {
         const char* what;
@@ -274,7 +276,7 @@ TEST(FileOfByte, AFileReadIsHeldToItsSizeAtTheOpen) {
             std::string message;
             for (std::size_t got = 1; got > 0 && message.empty();) {
                 got = 0;
-                message = messageOf([&] { got = in.ReadUpTo(part.data(), ask); });
+                message = MessageOf([&] { got = in.ReadUpTo(part.data(), ask); });
                 back.append(part, 0, got);
             }
             EXPECT_EQ(back, bytes.substr(0, static_cast<std::size_t>(std::min(change.size, size))))
@@ -282,25 +284,30 @@ TEST(FileOfByte, AFileReadIsHeldToItsSizeAtTheOpen) {
             EXPECT_EQ(message, kFileChangedMessage) << change.what << ", asking " << ask;
         }
     }
+}
 
-    WriteBytes(f, bytes.substr(0, 100));
+TEST(FileOfByte, AChangeNoReadHasToldIsToldByAnExactReadOrTheClose) {
+    TempDir dir;
+    const std::string f = dir.File("f");
+    const std::string bytes = RandomBytes(100);
     char buffer[100];
+    WriteBytes(f, bytes);
     {  // A read that must move all it asks tells the change that cut it short.
         const ChangingDisk disk(f, 5, 5);
         auto in = FileOfByte::OpenForReadingAndWriting(f);
-        EXPECT_EQ(messageOf([&] { in.ReadExactly(buffer, 8); }), kFileChangedMessage);
+        EXPECT_EQ(MessageOf([&] { in.ReadExactly(buffer, 8); }), kFileChangedMessage);
     }
-    WriteBytes(f, bytes.substr(0, 100));
+    WriteBytes(f, bytes);
     {  // Bytes found past the end, which no read went on to tell: the close tells them.
         const ChangingDisk disk(f, 100, 107);
         auto in = FileOfByte::OpenForReadingAndWriting(f);
         in.ReadExactly(buffer, 100);
-        EXPECT_EQ(messageOf([&] { in.Close(); }), kFileChangedMessage);
+        EXPECT_EQ(MessageOf([&] { in.Close(); }), kFileChangedMessage);
     }
-    WriteBytes(f, bytes.substr(0, 100));
+    WriteBytes(f, bytes);
     auto unchanged = FileOfByte::OpenForReadingAndWriting(f);
     unchanged.ReadExactly(buffer, 100);
-    EXPECT_EQ(messageOf([&] { unchanged.Close(); }), "");
+    EXPECT_EQ(MessageOf([&] { unchanged.Close(); }), "");
 }
 
 TEST(FileOfByte, ARefusedWriteIsCountedAndNothingIsWrittenAfterIt) {
