@@ -7,6 +7,7 @@
 #include "windowstate/SharedState.h"
 
 #include <string>
+#include <utility>
 
 namespace engine {
 

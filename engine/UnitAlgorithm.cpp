@@ -50,6 +50,7 @@ public:
             start_ = Bar().Position();
         }
     }
+    bool Shown() const { return shown_; }
     void Read(std::int64_t blocks) {
         if (shown_)
             Bar().StepPosition(blocks, kStep);
@@ -76,10 +77,8 @@ private:
 // bar and a closing "Finished", and the ECB transforms empty the status
 // line as they start.
 struct FileRun {
-    Mode mode;
     std::int32_t k;       // the key's length, which is the block length
     std::int64_t header;  // bytes before the first block of the encrypted file
-    bool shown;
     BlockProgress progress;
     FileOfByte input;
     FileOfByte output;
@@ -97,7 +96,7 @@ struct FileRun {
         RefuseSameFile(InputName, OutputName);
         FileOfByte input = FileOfByte::OpenForReadingAndWriting(InputName);
         FileOfByte output = FileOfByte::CreateOrTruncate(OutputName);
-        return FileRun{mode, k, mode == Mode::CBC ? 1 + k : 1, shown, progress, std::move(input), std::move(output)};
+        return FileRun{k, mode == Mode::CBC ? 1 + k : 1, progress, std::move(input), std::move(output)};
     }
 
     // Runs the steps from the files' opening to their closing. After a
@@ -128,7 +127,7 @@ struct FileRun {
     // Only once both files are closed: a write kept back may fail at the
     // close, and then no "Finished" must show.
     void Finished(std::string_view text) const {
-        if (shown)
+        if (progress.Shown())
             ShowStatus(std::string(text));
     }
 };
