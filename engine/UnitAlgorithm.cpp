@@ -90,7 +90,7 @@ struct FileRun {
         const auto k = static_cast<std::int32_t>(Key.size());
         if (mode == Mode::ECB)
             ClearStatus();
-        if (!platform::FileExists(InputName))
+        if (!platform::RegularFileExists(InputName))
             return std::nullopt;
         BlockProgress progress(shown);
         RefuseSameFile(InputName, OutputName);

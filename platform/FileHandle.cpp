@@ -24,9 +24,7 @@ FileHandle::~FileHandle() {
 }
 
 FileHandle FileOpenForReading(const std::string& name) {
-    // Non-blocking, so that opening a pipe with no writer returns at once;
-    // regular files read the same either way.
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = OpenFile(name, O_RDONLY);
     if (fd < 0)
         return FileHandle();
     FileHandle file(fd);

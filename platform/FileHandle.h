@@ -28,7 +28,7 @@ private:
 
 enum class SeekOrigin { Begin, End };
 
-// Opens an existing regular file for reading only; never blocks.
+// Opens an existing regular file for reading only (OpenFile).
 FileHandle FileOpenForReading(const std::string& name);
 // The new position, or -1 on failure.
 std::int64_t FileSeek(const FileHandle& file, std::int64_t offset, SeekOrigin origin);

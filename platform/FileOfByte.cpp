@@ -16,13 +16,8 @@ namespace platform {
 
 namespace {
 
-constexpr int kCreateMode = 0666;
-
 int OpenChecked(const std::string& name, int flags) {
-    int fd;
-    do {
-        fd = ::open(name.c_str(), flags | O_CLOEXEC, kCreateMode);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = OpenFile(name, flags);
     if (fd < 0)
         throw EInOutError(IoCodeFromErrno(errno, name));
     return fd;
@@ -41,15 +36,9 @@ FileOfByte FileOfByte::OpenForReadingAndWriting(const std::string& name) {
 FileOfByte FileOfByte::CreateOrTruncate(const std::string& name) {
     // For writing only: a program that also read its output pipe would take
     // its own bytes when no one else read them, and wait for ever once the
-    // pipe was full or its reader had left. The open does not wait: a pipe
-    // that no program reads fails at once.
-    FileOfByte file(OpenChecked(name, O_WRONLY | O_CREAT | O_NONBLOCK), name, true);
+    // pipe was full or its reader had left.
+    FileOfByte file(OpenChecked(name, O_WRONLY | O_CREAT), name, true);
     const struct stat st = file.WritableStatus();
-    // Writes then wait for a slow reader as they should. Clearing every flag
-    // F_SETFL can change clears the one set above; a regular file takes no
-    // notice of it.
-    if (!S_ISREG(st.st_mode) && ::fcntl(file.fd_, F_SETFL, 0) != 0)
-        file.Fail(errno);
     // Opened as it is and emptied only after the check, so that a read-only
     // file loses nothing. Only a regular file with bytes in it is emptied:
     // a device is written as it is, and emptying an empty file would only
@@ -150,7 +139,9 @@ std::size_t FileOfByte::ReadUpTo(void* buffer, std::size_t n) {
 void FileOfByte::ReadExactly(void* buffer, std::size_t n) {
     if (ReadUpTo(buffer, n) == n)
         return;
-    if (readError_ == kChanged)
+    // Short for a reason a read met, a failure or a change, told as itself;
+    // else the file truly ends too soon.
+    if (readError_ != 0)
         FailRead();
     throw EInOutError(io::ReadBeyondEnd);
 }
@@ -246,6 +237,10 @@ void FileOfByte::CloseQuietly() noexcept {
 void FileOfByte::Close() {
     if (fd_ < 0)
         return;
+    // A file read may have changed where no read could see it: grown after
+    // the last read, which stopped just at its size at the open.
+    if (!writing_ && readError_ == 0 && SizeChangedSinceTheOpen())
+        readError_ = kChanged;
     CloseQuietly();
     if (refused_)
         Fail(refused_->error);
@@ -253,6 +248,12 @@ void FileOfByte::Close() {
         FailRead();
     if (closeError_ != 0)
         Fail(closeError_);
+}
+
+// One system call a run, at its end, not one a read.
+bool FileOfByte::SizeChangedSinceTheOpen() const {
+    struct stat st {};
+    return ::fstat(fd_, &st) == 0 && st.st_size != sizeAtOpen_;
 }
 
 std::optional<FileOfByte::Refusal> FileOfByte::RefusedWrite() const {

@@ -5,10 +5,10 @@
 // written.
 //
 // A file read is held to the size it had when it was opened: a file that
-// ends sooner, or goes on past that size, changed while it was read (or
-// its size never told its length), so the bytes past that size are not
-// handed over and the change fails as a read error would, with
-// kFileChangedMessage.
+// ends sooner, or goes on past that size, or has another size at its
+// close, changed while it was read (or its size never told its length), so
+// the bytes past that size are not handed over and the change fails as a
+// read error would, with kFileChangedMessage.
 //
 // A file whose owner may not write it counts as read-only, whoever runs the
 // program: both ways of opening refuse it with "File access denied".
@@ -37,7 +37,7 @@ public:
     static FileOfByte OpenForReadingAndWriting(const std::string& name);
     // Opens the file for writing, creating it when missing, and empties it.
     // A device or a pipe is written as it is; a pipe that no program reads
-    // is refused at once instead of waiting for one.
+    // is refused at once instead of waiting for one (OpenFile).
     static FileOfByte CreateOrTruncate(const std::string& name);
 
     FileOfByte(FileOfByte&&) noexcept;
@@ -52,8 +52,8 @@ public:
     // costs no system call per block. A read that fails after getting some
     // bytes hands those over, as a short read; the next read raises the
     // failure.
-    // Moves exactly n bytes or fails with "Read beyond end of file", or
-    // with the change that made the file end too soon.
+    // Moves exactly n bytes, or fails with the failure or the change that a
+    // read met first, or else with "Read beyond end of file".
     void ReadExactly(void* buffer, std::size_t n);
     // Moves up to n bytes; fewer only at the end of the file or before a
     // failure.
@@ -72,7 +72,8 @@ public:
 
     // Writes out what the file holds and closes it, raising the first
     // failure: a refused write, a change of a file read that no read has
-    // told yet, else the close's own.
+    // told yet (its size then differs from the one at the open), else the
+    // close's own.
     void Close();
     // The same on the way out of an error: writes out what the file holds,
     // unless a write was refused, and closes it; raises nothing.
@@ -107,6 +108,7 @@ private:
     [[noreturn]] void Fail(int error) const;
     [[noreturn]] void FailRead();  // raises the failure readError_ holds
     std::size_t Take(std::uint8_t* to, std::size_t n);
+    bool SizeChangedSinceTheOpen() const;
     struct stat WritableStatus() const;  // the file's status; a read-only file refused
     void AwaitRuns();
     void RetireWriter() noexcept;

@@ -1,24 +1,33 @@
 #include "platform/FileSystem.h"
 
+#include "platform/SystemCalls.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
-bool FileExists(const std::string& name) {
-    // Only a regular file counts: read as a file, a device never ends and a
-    // pipe blocks, so neither can be an input.
+bool RegularFileExists(const std::string& name) {
+    // Read as a file, a device never ends and a pipe blocks, so neither can
+    // be an input.
     struct stat st {};
     return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool AnythingExists(const std::string& name) {
+    struct stat st {};
+    return ::lstat(name.c_str(), &st) == 0;
+}
+
 bool FileCreateEmpty(const std::string& name) {
-    // Non-blocking: a pipe with no reader would hold the open for ever.
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd >= 0)
-        ::close(fd);
-    return FileExists(name);
+    // Exclusive: should something have come under the name since the caller
+    // looked, it is left alone instead of opened.
+    const int fd = OpenFile(name, O_WRONLY | O_CREAT | O_EXCL);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 bool SameExistingFile(const std::string& a, const std::string& b) {

@@ -1,15 +1,25 @@
 #pragma once
 
-// The loops of system calls through which the file layer moves bytes.
+// The system calls the file layer shares: the one way it opens a file by
+// name, and the loops through which it moves bytes.
 //
-// The calls themselves, read and write, go through one table, so that a
-// test can put a device of its own in their place, such as a disk that
+// The calls that move bytes, read and write, go through one table, so that
+// a test can put a device of its own in their place, such as a disk that
 // fails after so many bytes. Everything else uses the system's.
 
 #include <cstddef>
+#include <string>
 #include <sys/types.h>
 
 namespace platform {
+
+// Opens `name` with `flags` (and 0666, less the umask, for a file it
+// creates), never to be inherited by another program. The open does not
+// wait for the other end of a pipe: a pipe that no program reads fails at
+// once (ENXIO). It does wait, as a plain open would, for a lease another
+// program holds on the file to be given up. The descriptor it gives then
+// waits as usual in its reads and writes. Returns -1 with errno on failure.
+int OpenFile(const std::string& name, int flags);
 
 struct ByteCalls {
     ssize_t (*read)(int fd, void* buffer, std::size_t n);

@@ -126,8 +126,8 @@ public:
         const std::int64_t k = K();
         const std::int64_t header = InputHeader(t);
         const std::string& in = Input(t);
-        if (readable < header)  // the header read fails; one that got some bytes reads beyond the end
-            return {"", 0, readable <= 1 ? io::DeviceError : io::ReadBeyondEnd};
+        if (readable < header)  // the header read fails, with the failure that cut it short
+            return {"", 0, io::DeviceError};
         const std::int64_t whole = (readable - header) / k;
         const std::int64_t rest = (readable - header) % k;
         Left left{"", whole + (rest > 0 ? 1 : 0), io::DeviceError};
@@ -354,7 +354,8 @@ TEST_F(FaultInjection, AFailingReadLeavesWhatTheStepsLeave) {
     const Point points[] = {
         {"at once", false, 0, 0},
         {"after the pad byte", false, 0, 1},
-        {"inside the initial vector", false, 0, 6},
+        {"inside the initial vector", false, 0, 5},
+        {"a byte before the initial vector ends", false, 0, k},
         {"on a block edge", true, 7, 0},
         {"inside a block", true, 5, 3},
         {"after 4,000 bytes", false, 0, 4000},
@@ -443,6 +444,26 @@ TEST_F(FaultInjection, AnInputThatChangesDuringTheRunFailsWhereTheStepsMeetIt) {
                 ExpectLeft(t, in, out, {Fault::InputChanges, change.after, change.size}, expected, where);
             EXPECT_EQ(failure.message, platform::kFileChangedMessage) << where;
         }
+    }
+
+    // A decryptor whose last block loses all its bytes to the pad ends
+    // there, with no read after it. Its input ends on the edge of the
+    // block loop's first run: the reads ask for just the bytes the file
+    // had, so none of them sees that it has since grown; the close does.
+    const std::int64_t run = steps.RunBlocks() * k;
+    key = steps.Key();
+    for (Transform t : {kDecryptECB, kDecryptCBC}) {
+        const std::string in = dir.File(t.Name() + "-all-pad");
+        std::string bytes = steps.Input(t).substr(0, static_cast<std::size_t>(steps.InputHeader(t) + run));
+        bytes[0] = static_cast<char>(k);
+        WriteBytes(in, bytes);
+        LoadedSize = static_cast<std::int32_t>(bytes.size());
+        const BlockSteps::Left expected{steps.Output(t).substr(0, static_cast<std::size_t>(run - k)), steps.RunBlocks(), 0};
+        const std::int64_t grown = static_cast<std::int64_t>(bytes.size()) + 100;
+        const std::string where = t.Name() + ", input grown after a last read that ends a run";
+        const Failure failure =
+            ExpectLeft(t, in, out, {Fault::InputChanges, platform::FileOfByte::kBufferSize, grown}, expected, where);
+        EXPECT_EQ(failure.message, platform::kFileChangedMessage) << where;
     }
 }
 
@@ -577,7 +598,7 @@ TEST_F(FaultInjection, DevicesAndPipesAreNoInputs) {
         }
         EXPECT_THROW(LoadFileIntoViewer(special), platform::EInvalidOperation) << special;
         EXPECT_EQ(LoadedSize, -1);
-        // Not a file either when an action makes sure its output exists.
+        // Left alone, not opened, when an action makes sure its output exists.
         EXPECT_FALSE(platform::FileCreateEmpty(special)) << special;
     }
 }

@@ -2,6 +2,7 @@
 // boxes and dialogs answered by the test.
 
 #include "engine/UnitAlgorithm.h"
+#include "tests/support/FaultDevices.h"
 #include "tests/support/ReferenceCipher.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WindowFixture.h"
@@ -10,7 +11,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <ostream>
+#include <sys/stat.h>
 
 using namespace testing_support;
 
@@ -81,8 +84,8 @@ protected:
 
 enum class Action { Encrypt, Decrypt };
 enum class Named { LoadedFile, Nothing, MissingFile };  // the file-name field at the press
-enum class Chosen { NewFile, ExistingFile, Cancel, TheInput, LinkToTheInput, FullDevice };
-enum class Left { NoFile, EmptyFile, OldBytes, Result, TheInputIntact, NotChecked };
+enum class Chosen { NewFile, ExistingFile, Cancel, TheInput, LinkToTheInput, FullDevice, PipeWithAReader };
+enum class Left { NoFile, EmptyFile, OldBytes, Result, ResultThroughThePipe, TheInputIntact, NotChecked };
 enum class Bar { AtZero, AtMax, NotChecked };
 enum class Status { AsLoaded, Cleared, Finished, OutputShown };
 
@@ -177,6 +180,10 @@ const ActionRun kRuns[] = {
      .chosen = Chosen::FullDevice, .shown = {{S::SaveDialog}, {S::Error, "I/O error 112."}},
      .bar = Bar::NotChecked, .padCount = 5, .output = Left::NotChecked, .status = Status::Cleared,
      .keysKept = true},
+    {.name = "EncryptIntoAPipeThatAProgramReads", .action = Action::Encrypt, .mode = "Image3", .key = k16,
+     .initialVector = KeyOfLength(16, 3), .chosen = Chosen::PipeWithAReader, .answers = {false},
+     .shown = {{S::SaveDialog}, {S::Question, kOfferEncrypted}}, .bar = Bar::AtMax, .padCount = 5,
+     .output = Left::ResultThroughThePipe, .status = Status::Finished},
     {.name = "EncryptAfterAFailedLoad", .action = Action::Encrypt, .mode = "Image2", .key = k8,
      .loadedSize = -1, .shown = {{S::SaveDialog}, {S::Error, "TProgressBar property out of range."}},
      .bar = Bar::AtZero, .padCount = 9, .output = Left::EmptyFile, .status = Status::Cleared, .keysKept = true},
@@ -215,6 +222,10 @@ const ActionRun kRuns[] = {
      .chosen = Chosen::TheInput,
      .shown = {{S::SaveDialog}, {S::Info, "Output file must differ from the file to be decrypted"}},
      .bar = Bar::AtZero, .padCount = {}, .output = Left::TheInputIntact, .status = Status::AsLoaded},
+    {.name = "DecryptIntoAPipeThatAProgramReads", .action = Action::Decrypt, .mode = "Image2", .key = k8,
+     .chosen = Chosen::PipeWithAReader, .answers = {false},
+     .shown = {{S::SaveDialog}, {S::Question, kOfferDecrypted}}, .bar = Bar::AtMax, .padCount = {},
+     .output = Left::ResultThroughThePipe, .status = Status::Finished},
     {.name = "DecryptWriteFails", .action = Action::Decrypt, .mode = "Image3", .key = k8,
      .chosen = Chosen::FullDevice, .shown = {{S::SaveDialog}, {S::Error, "I/O error 112."}}, .bar = Bar::AtZero,
      .padCount = {}, .output = Left::NotChecked, .status = Status::AsLoaded, .keysKept = true},
@@ -237,6 +248,9 @@ protected:
         std::filesystem::create_symlink(input, dir.File("link"));
         if (run.chosen == Chosen::ExistingFile)
             WriteBytes(output, kOldBytes);
+        if (run.chosen == Chosen::PipeWithAReader) {
+            ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+        }
 
         Browse(input);
         loadedStatus = form->Label3().Text();
@@ -266,6 +280,7 @@ protected:
         case Chosen::TheInput: return input;
         case Chosen::LinkToTheInput: return dir.File("link");
         case Chosen::FullDevice: return "/dev/full";
+        case Chosen::PipeWithAReader: return pipe;
         }
         return std::nullopt;
     }
@@ -276,6 +291,10 @@ protected:
         if (dialogShown)
             desktop.files = {ChosenOutput()};
         desktop.answers = run.answers;
+        if (run.chosen == Chosen::PipeWithAReader) {
+            writingOpens.emplace(pipe);
+            reader.emplace(pipe);
+        }
         if (encrypt)
             PressEncrypt(run.key, run.initialVector);
         else
@@ -299,13 +318,19 @@ protected:
 
     // What the output holds, and the input intact.
     void ExpectWhatTheFilesHold() {
+        const auto result = [&] {
+            return encrypt ? ReferenceEncrypt(plain, run.key, cbc ? &run.initialVector : nullptr) : plain;
+        };
         switch (run.output) {
         case Left::NoFile: EXPECT_FALSE(std::filesystem::exists(output)); break;
         case Left::EmptyFile: EXPECT_EQ(ReadBytes(output), ""); break;
         case Left::OldBytes: EXPECT_EQ(ReadBytes(output), kOldBytes); break;
-        case Left::Result:
-            EXPECT_EQ(ReadBytes(output),
-                      encrypt ? ReferenceEncrypt(plain, run.key, cbc ? &run.initialVector : nullptr) : plain);
+        case Left::Result: EXPECT_EQ(ReadBytes(output), result()); break;
+        case Left::ResultThroughThePipe:
+            // Making sure the output exists did not open it: a reader then
+            // sees the end, and may leave before the run opens it.
+            EXPECT_EQ(writingOpens->Closed(), 1) << "opened for writing other than by the run";
+            EXPECT_EQ(reader->Taken(), result());
             break;
         case Left::TheInputIntact:
             EXPECT_FALSE(std::filesystem::exists(output));
@@ -361,6 +386,9 @@ protected:
     const std::string plain = RandomBytes(kPlainSize);
     const std::string input = dir.File("input");
     const std::string output = dir.File("output");
+    const std::string pipe = dir.File("pipe");
+    std::optional<WritingOpens> writingOpens;
+    std::optional<PipeReader> reader;
     std::string inputBytes;
     // As the press found them.
     std::string loadedStatus, title, named;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -229,11 +230,12 @@ TEST(FileOfByte, AReadThatFailsPartWayHandsOverItsBytesAndTheNextReadFails) {
         EXPECT_EQ(back, bytes.substr(0, readable)) << "asking " << ask;
         EXPECT_EQ(IoCodeOf([&] { in.ReadUpTo(part.data(), ask); }), io::DeviceError) << "asking " << ask;
     }
-    // A read that must move all it asks fails short as at the end of the file.
+    // A read that must move all it asks, cut short by the failure, reports
+    // the failure: the file does not end there.
     const FailingDisk disk({.readable = 5});
     auto in = FileOfByte::OpenForReadingAndWriting(dir.File("f"));
     char buffer[8];
-    EXPECT_EQ(IoCodeOf([&] { in.ReadExactly(buffer, 8); }), io::ReadBeyondEnd);
+    EXPECT_EQ(IoCodeOf([&] { in.ReadExactly(buffer, 8); }), io::DeviceError);
 }
 
 // The message of the error that `run` raises; empty when it raises none.
@@ -308,6 +310,46 @@ TEST(FileOfByte, AChangeNoReadHasToldIsToldByAnExactReadOrTheClose) {
     auto unchanged = FileOfByte::OpenForReadingAndWriting(f);
     unchanged.ReadExactly(buffer, 100);
     EXPECT_EQ(MessageOf([&] { unchanged.Close(); }), "");
+}
+
+TEST(FileOfByte, AFileUnderALeaseIsOpenedOnceTheLeaseIsGivenUp) {
+    // Another program's read lease: the open waits for it to be given up,
+    // as a plain open does, then the file is written or read in full.
+    TempDir dir;
+    const std::string f = dir.File("leased");
+    const std::string bytes = RandomBytes(5000);
+    const auto writeInFull = [&] {
+        auto out = FileOfByte::CreateOrTruncate(f);
+        out.WriteAll(bytes.data(), bytes.size());
+        out.Close();
+    };
+    const auto readInFull = [&] {
+        auto in = FileOfByte::OpenForReadingAndWriting(f);
+        std::string back(bytes.size(), '\0');
+        in.ReadExactly(back.data(), back.size());
+        in.Close();
+        EXPECT_TRUE(back == bytes) << "read back";
+    };
+    struct Open {
+        const char* what;
+        std::string before;  // what the file holds
+        std::function<void()> open;
+    };
+    const Open opens[] = {
+        {"an output", "old contents", writeInFull},
+        {"an input", bytes, readInFull},
+    };
+    for (const auto& [what, before, open] : opens) {
+        WriteBytes(f, before);
+        LeaseHolder holder(f, std::chrono::milliseconds(200));
+        if (holder.Refusal() != 0)
+            GTEST_SKIP() << "the file system grants no lease here: " << std::strerror(holder.Refusal());
+        EXPECT_EQ(IoCodeOf(open), 0) << what;
+        EXPECT_TRUE(holder.Noticed()) << what << ": the open did not meet the lease";
+        const std::string after = ReadBytes(f);
+        EXPECT_TRUE(after == bytes) << what << ": the file holds " << after.size() << " bytes, not the "
+                                    << bytes.size() << " due";
+    }
 }
 
 TEST(FileOfByte, ARefusedWriteIsCountedAndNothingIsWrittenAfterIt) {
@@ -418,12 +460,30 @@ TEST(FileNames, ExistenceAndIdentity) {
     WriteBytes(dir.File("f"), "abc");
     std::filesystem::create_directory(dir.File("folder"));
     std::filesystem::create_symlink(dir.File("f"), dir.File("link"));
+    std::filesystem::create_symlink(dir.File("missing"), dir.File("dangling"));
     std::filesystem::create_hard_link(dir.File("f"), dir.File("hard"));
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0666), 0);
     WriteBytes(dir.File("g"), "abc");
 
-    EXPECT_TRUE(FileExists(dir.File("f")));
-    EXPECT_FALSE(FileExists(dir.File("folder")));
-    EXPECT_FALSE(FileExists(dir.File("missing")));
+    struct Name {
+        std::string name;
+        bool regularFile;
+        bool anything;
+    };
+    const Name names[] = {
+        {dir.File("f"), true, true},
+        {dir.File("link"), true, true},
+        {dir.File("folder"), false, true},
+        {dir.File("pipe"), false, true},
+        {"/dev/null", false, true},
+        {dir.File("dangling"), false, true},
+        {dir.File("missing"), false, false},
+        {dir.File("no-folder/f"), false, false},
+    };
+    for (const Name& n : names) {
+        EXPECT_EQ(RegularFileExists(n.name), n.regularFile) << n.name;
+        EXPECT_EQ(AnythingExists(n.name), n.anything) << n.name;
+    }
 
     EXPECT_TRUE(SameExistingFile(dir.File("f"), dir.File("f")));
     EXPECT_TRUE(SameExistingFile(dir.File("f"), dir.File("link")));
@@ -433,13 +493,17 @@ TEST(FileNames, ExistenceAndIdentity) {
     EXPECT_FALSE(SameExistingFile(dir.File("f"), dir.File("missing")));
 }
 
-TEST(FileCreateEmpty, CreatesAMissingFileAndLeavesAnExistingOne) {
+TEST(FileCreateEmpty, CreatesOnlyWhereNothingStands) {
     TempDir dir;
     EXPECT_TRUE(FileCreateEmpty(dir.File("new")));
     EXPECT_EQ(ReadBytes(dir.File("new")), "");
     WriteBytes(dir.File("old"), "keep");
-    EXPECT_TRUE(FileCreateEmpty(dir.File("old")));
+    EXPECT_FALSE(FileCreateEmpty(dir.File("old")));
     EXPECT_EQ(ReadBytes(dir.File("old")), "keep");
+    // Not even followed: the link's missing target is not created.
+    std::filesystem::create_symlink(dir.File("target"), dir.File("dangling"));
+    EXPECT_FALSE(FileCreateEmpty(dir.File("dangling")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("target")));
     EXPECT_FALSE(FileCreateEmpty(dir.File("no-folder/new")));
 }
 

@@ -85,7 +85,9 @@ bool OutputReady(toolkit::FileDialog& saveDialog, const std::string& input, cons
         Inform(texts.outputIsInput);
         return false;
     }
-    if (!platform::FileExists(output))
+    // Only where nothing stands under the name: an existing pipe or device
+    // is not opened here, or its reader would see the end before the run.
+    if (!platform::AnythingExists(output))
         platform::FileCreateEmpty(output);
     if (input.empty()) {
         Inform(texts.noInput);

@@ -1,11 +1,12 @@
 #pragma once
 
 // Faults for tests, real wherever the system has them: lowered process
-// limits on descriptors and on file sizes, a program on the other end of a
-// named pipe; and, for what no device here does on purpose or on time, a
-// disk that fails after so many bytes and one on which a file changes after
-// so many. Each holds while it lives. And the code of the input/output
-// error a call raises.
+// limits on descriptors, file sizes and address space, a program on the
+// other end of a named pipe, a program that holds a lease on a file; and,
+// for what no device here does on purpose or on time, a disk that fails
+// after so many bytes and one on which a file changes after so many. Each
+// holds while it lives. And the code of the input/output error a call
+// raises, and a count of the opens of a file for writing.
 
 #include "platform/Exceptions.h"
 #include "platform/SystemCalls.h"
@@ -13,13 +14,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <poll.h>
 #include <stdexcept>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -82,6 +86,34 @@ public:
 private:
     rlimit saved_{};
     struct sigaction savedAction_ {};
+};
+
+// Lets the process map only `margin` bytes more than it has mapped now,
+// as a memory nearly full would: small allocations go on, a larger one
+// fails.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(rlim_t margin) {
+        ::getrlimit(RLIMIT_AS, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = std::min(InUse() + margin, saved_.rlim_max);
+        if (::setrlimit(RLIMIT_AS, &lowered) != 0)
+            throw std::runtime_error("cannot lower the address-space limit");
+    }
+    ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &saved_); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+private:
+    static rlim_t InUse() {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("VmSize:"))
+                return static_cast<rlim_t>(std::stoull(line.substr(7))) * 1024;
+        throw std::runtime_error("no VmSize in /proc/self/status");
+    }
+
+    rlimit saved_{};
 };
 
 // A disk whose reads deliver `readable` bytes in all and then fail, and
@@ -222,6 +254,95 @@ private:
 
     const int fd_;
     std::string taken_;
+    std::thread thread_;
+};
+
+// Counts the opens of the file at `path` for writing, each once it is
+// closed again, whoever made them.
+class WritingOpens {
+public:
+    // Opens are watched too, only to keep two closes from being told as one:
+    // the system merges an event into the same one just before it unread.
+    explicit WritingOpens(const std::string& path) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ < 0 || ::inotify_add_watch(fd_, path.c_str(), IN_OPEN | IN_CLOSE_WRITE) < 0)
+            throw std::runtime_error("cannot watch " + path);
+    }
+    ~WritingOpens() { ::close(fd_); }
+    WritingOpens(const WritingOpens&) = delete;
+    WritingOpens& operator=(const WritingOpens&) = delete;
+
+    // The system notes each close as it happens, so the count is exact.
+    int Closed() {
+        alignas(inotify_event) char events[4096];
+        for (ssize_t got; (got = ::read(fd_, events, sizeof events)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                closed_ += (event->mask & IN_CLOSE_WRITE) != 0 ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return closed_;
+    }
+
+private:
+    const int fd_;
+    int closed_ = 0;
+};
+
+// A program that holds a read lease on the file at `path`, as a file
+// server does for its clients: an open for writing by anyone else breaks
+// it, and the holder gives it up `grace` after the notice. It runs on a
+// thread of its own; the notice comes as SIGIO to the process, which is
+// ignored while the holder lives. The system grants leases only to the
+// file's owner and on file systems that have them: see Refusal().
+class LeaseHolder {
+public:
+    LeaseHolder(const std::string& path, std::chrono::milliseconds grace)
+        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGIO, &ignore, &savedAction_);
+        if (fd_ < 0 || ::fcntl(fd_, F_SETLEASE, F_RDLCK) != 0) {
+            refusal_ = errno;
+            return;
+        }
+        thread_ = std::thread([this, grace] { GiveUpAfterTheNotice(grace); });
+    }
+    ~LeaseHolder() {
+        if (thread_.joinable())
+            thread_.join();
+        if (fd_ >= 0)
+            ::close(fd_);
+        ::sigaction(SIGIO, &savedAction_, nullptr);
+    }
+    LeaseHolder(const LeaseHolder&) = delete;
+    LeaseHolder& operator=(const LeaseHolder&) = delete;
+
+    // Why the lease was not granted (an errno); 0 when it is held.
+    int Refusal() const { return refusal_; }
+    // Whether someone broke the lease; known once the holder has let it go.
+    bool Noticed() {
+        if (thread_.joinable())
+            thread_.join();
+        return noticed_;
+    }
+
+private:
+    void GiveUpAfterTheNotice(std::chrono::milliseconds grace) {
+        // While a break is under way the lease reads as what it is to become.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (::fcntl(fd_, F_GETLEASE) == F_RDLCK && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        noticed_ = ::fcntl(fd_, F_GETLEASE) != F_RDLCK;
+        if (noticed_)
+            std::this_thread::sleep_for(grace);
+        ::fcntl(fd_, F_SETLEASE, F_UNLCK);
+    }
+
+    const int fd_;
+    int refusal_ = 0;
+    bool noticed_ = false;
+    struct sigaction savedAction_ {};
     std::thread thread_;
 };
 
