@@ -9,6 +9,8 @@
 #include "toolkit/widgets/ProgressView.h"
 #include "ui/Pictures.h"
 
+#include <QClipboard>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -284,6 +286,25 @@ TEST_F(MainWindow, TabVisitsTheFieldsOfTheFilePanelAndTheShownKeyPage) {
     EXPECT_EQ(tabFrom(pages), Control("Edit3"));
     EXPECT_EQ(tabFrom(Control("Edit3")), Control("BitBtn4"));
     EXPECT_EQ(tabFrom(Control("BitBtn4")), Control("RichEdit1"));
+}
+
+// A paste of any size leaves at most 32,767 characters in a field, so a
+// masked field never lays out megabytes; a key that long is still refused.
+TEST_F(MainWindow, FieldsHoldAtMost32767CharactersAndSuchAKeyIsRefused) {
+    Click("Image3");
+    QApplication::clipboard()->setText(QString(100'000, u'k'));
+    for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit5"}) {
+        auto* field = Control<QLineEdit>(name);
+        field->paste();
+        EXPECT_EQ(field->text().size(), 32'767) << name;
+    }
+    QApplication::clipboard()->clear();
+
+    const auto tooLong = Information("Key length must be 20 character or less");
+    Click("BitBtn3");
+    Pages()->setCurrentIndex(1);
+    Click("BitBtn4");
+    EXPECT_EQ(desktop.messages, std::vector({tooLong, tooLong}));
 }
 
 TEST_F(MainWindow, BrowseShowsThePickedFileAndOffersItAgain) {

@@ -1,6 +1,8 @@
 // The viewer widget, drawn off-screen: that keys, the mouse, scrolling,
 // drawing and Ctrl+C reach the layout and the cursor.
 
+#include "tests/support/FaultDevices.h"
+#include "tests/support/ScriptedDesktop.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/viewer/TextCursor.h"
 #include "toolkit/viewer/Viewer.h"
@@ -26,6 +28,20 @@ using toolkit::CharacterWidths;
 using toolkit::TextCursor;
 using toolkit::Viewer;
 using toolkit::WrappedText;
+
+// One test runs out of address space on purpose. AddressSanitizer's
+// allocator then ends the program unless it may return null, as the C
+// library's malloc does; this sets that default for this program only.
+#if defined(__SANITIZE_ADDRESS__)
+#define TALVOREN_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TALVOREN_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef TALVOREN_ADDRESS_SANITIZER
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
 
 namespace {
 
@@ -261,6 +277,30 @@ TEST_F(ViewerWidget, CtrlCCopiesTheSelectionAsLatin1Text) {
     Press(Qt::Key_A, Qt::ControlModifier);
     Press(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+// The copy needs the selection as a QString, two bytes a character. Without
+// the memory for it, Ctrl+C ends in the error box, the clipboard keeps what
+// it held and the viewer goes on.
+TEST_F(ViewerWidget, CopyingWithoutTheMemoryForItShowsTheErrorBoxAndGoesOn) {
+    ScriptedDesktop desktop;
+    const toolkit::DesktopOverride answering{desktop};
+    constexpr std::size_t kSize = 32u << 20;
+    viewer.SetText("abc" + std::string(kSize - 3, 'x'));
+    QApplication::clipboard()->setText("kept");
+    Press(Qt::Key_A, Qt::ControlModifier);
+    {
+        const AddressSpaceLimit left(kSize / 2);  // a quarter of what the copy needs
+        Press(Qt::Key_C, Qt::ControlModifier);
+    }
+    EXPECT_EQ(desktop.messages, std::vector{ErrorBox("Out of memory.")});
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    Press(Qt::Key_Right, Qt::ShiftModifier, 3);
+    Press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "abc");
+    EXPECT_EQ(desktop.messages.size(), 1u);
 }
 
 TEST_F(ViewerWidget, TheMouseSelectsByDraggingShiftClickingAndDoubleClicking) {

@@ -1,5 +1,6 @@
 #include "toolkit/viewer/Viewer.h"
 
+#include "toolkit/shell/ErrorBox.h"
 #include "windowstate/SharedState.h"
 
 #include <QApplication>
@@ -379,62 +380,75 @@ void Viewer::CopySelection() const {
 
 // ---- Keyboard and mouse ----
 
+// Each handler runs behind the error boundary: copying a large selection
+// can run out of memory, and that must end in the error box, not the program.
+
 void Viewer::keyPressEvent(QKeyEvent* event) {
-    if (event == QKeySequence::Copy) {
-        CopySelection();
-        return;
-    }
-    if (event == QKeySequence::SelectAll) {
-        SelectAll();
-        return;
-    }
-    for (const KeyBinding& key : kKeyBindings) {
-        if (event->matches(key.move) || event->matches(key.select)) {
-            MoveCursor(key.motion, event->matches(key.select));
+    RunHandler([&] {
+        if (event == QKeySequence::Copy) {
+            CopySelection();
             return;
         }
-    }
-    event->ignore();
+        if (event == QKeySequence::SelectAll) {
+            SelectAll();
+            return;
+        }
+        for (const KeyBinding& key : kKeyBindings) {
+            if (event->matches(key.move) || event->matches(key.select)) {
+                MoveCursor(key.motion, event->matches(key.select));
+                return;
+            }
+        }
+        event->ignore();
+    });
 }
 
 void Viewer::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
-    dragging_ = true;
-    selectingWords_ = false;
-    lastMouse_ = event->position().toPoint();
-    cursor_.SetCursor(PlaceAt(lastMouse_), event->modifiers() & Qt::ShiftModifier);
-    ShowCursor();
+    RunHandler([&] {
+        dragging_ = true;
+        selectingWords_ = false;
+        lastMouse_ = event->position().toPoint();
+        cursor_.SetCursor(PlaceAt(lastMouse_), event->modifiers() & Qt::ShiftModifier);
+        ShowCursor();
+    });
 }
 
 void Viewer::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
-    dragging_ = true;
-    selectingWords_ = true;
-    lastMouse_ = event->position().toPoint();
-    cursor_.SelectWord(PlaceAt(lastMouse_).position);
-    ShowCursor();
+    RunHandler([&] {
+        dragging_ = true;
+        selectingWords_ = true;
+        lastMouse_ = event->position().toPoint();
+        cursor_.SelectWord(PlaceAt(lastMouse_).position);
+        ShowCursor();
+    });
 }
 
 void Viewer::mouseMoveEvent(QMouseEvent* event) {
     if (!dragging_ || !(event->buttons() & Qt::LeftButton))
         return;
-    lastMouse_ = event->position().toPoint();
-    ExtendSelectionTo(lastMouse_);
-    // Above or below the text, the view scrolls on by itself.
-    const bool outside = lastMouse_.y() < 0 || lastMouse_.y() >= viewport()->height();
-    if (outside && !autoScroll_.isActive())
-        autoScroll_.start(kAutoScrollMs, this);
-    else if (!outside)
-        autoScroll_.stop();
+    RunHandler([&] {
+        lastMouse_ = event->position().toPoint();
+        ExtendSelectionTo(lastMouse_);
+        // Above or below the text, the view scrolls on by itself.
+        const bool outside = lastMouse_.y() < 0 || lastMouse_.y() >= viewport()->height();
+        if (outside && !autoScroll_.isActive())
+            autoScroll_.start(kAutoScrollMs, this);
+        else if (!outside)
+            autoScroll_.stop();
+    });
 }
 
 void Viewer::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
-    dragging_ = false;
-    autoScroll_.stop();
+    RunHandler([&] {
+        dragging_ = false;
+        autoScroll_.stop();
+    });
 }
 
 void Viewer::timerEvent(QTimerEvent* event) {
@@ -444,7 +458,7 @@ void Viewer::timerEvent(QTimerEvent* event) {
     }
     // The cursor goes to the line under the mouse, beyond the view, and the
     // view follows it: the farther the mouse, the faster.
-    ExtendSelectionTo(lastMouse_);
+    RunHandler([&] { ExtendSelectionTo(lastMouse_); });
 }
 
 }  // namespace toolkit

@@ -2,11 +2,15 @@
 
 #include "toolkit/widgets/Texts.h"
 
-#include <limits>
-
 namespace toolkit {
 
-Edit::Edit(QWidget* parent) : QLineEdit(parent) { setMaxLength(std::numeric_limits<int>::max()); }
+namespace {
+
+constexpr int kLongestText = 32767;
+
+}  // namespace
+
+Edit::Edit(QWidget* parent) : QLineEdit(parent) { setMaxLength(kLongestText); }
 
 std::string FileNameText::Text() const {
     const QString current = edit_.text();

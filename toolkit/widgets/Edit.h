@@ -11,7 +11,9 @@
 
 namespace toolkit {
 
-// An edit with no length limit (Qt's own default stops at 32767).
+// An edit of at most 32,767 characters, Qt's usual limit for one line. No
+// key or path comes near it, and it keeps a pasted text of megabytes from
+// making each repaint of a masked field lay all of it out.
 class Edit : public QLineEdit {
     Q_OBJECT
 
