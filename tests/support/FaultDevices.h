@@ -40,25 +40,58 @@ inline int IoCodeOf(const std::function<void()>& run) {
     return 0;
 }
 
-// Lowers the soft limit on descriptors so that exactly `spare` more (0 or 1)
-// can be opened: the limit sits just above the lowest free descriptor.
-class DescriptorLimit {
+// Ignores `signal` while it lives, so that the process is not ended by it.
+class IgnoredSignal {
 public:
-    explicit DescriptorLimit(int spare) {
-        ::getrlimit(RLIMIT_NOFILE, &saved_);
-        const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        ::close(lowestFree);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = static_cast<rlim_t>(lowestFree + spare);
-        if (::setrlimit(RLIMIT_NOFILE, &lowered) != 0)
-            throw std::runtime_error("cannot lower the descriptor limit");
+    explicit IgnoredSignal(int signal) : signal_(signal) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(signal_, &ignore, &saved_);
     }
-    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
-    DescriptorLimit(const DescriptorLimit&) = delete;
-    DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+    ~IgnoredSignal() { ::sigaction(signal_, &saved_, nullptr); }
+    IgnoredSignal(const IgnoredSignal&) = delete;
+    IgnoredSignal& operator=(const IgnoredSignal&) = delete;
 
 private:
+    const int signal_;
+    struct sigaction saved_ {};
+};
+
+// Lowers the soft limit of a process resource to `soft` while it lives.
+class LoweredLimit {
+public:
+    using Resource = decltype(RLIMIT_NOFILE);
+
+    LoweredLimit(Resource resource, rlim_t soft) : resource_(resource) {
+        ::getrlimit(resource_, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = soft;
+        if (::setrlimit(resource_, &lowered) != 0)
+            throw std::runtime_error("cannot lower a process limit");
+    }
+    ~LoweredLimit() { ::setrlimit(resource_, &saved_); }
+    LoweredLimit(const LoweredLimit&) = delete;
+    LoweredLimit& operator=(const LoweredLimit&) = delete;
+
+private:
+    const Resource resource_;
     rlimit saved_{};
+};
+
+// Lowers the limit on descriptors so that exactly `spare` more (0 or 1) can
+// be opened: the limit sits just above the lowest free descriptor.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(int spare) : limit_(RLIMIT_NOFILE, static_cast<rlim_t>(LowestFree() + spare)) {}
+
+private:
+    static int LowestFree() {
+        const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::close(lowest);
+        return lowest;
+    }
+
+    const LoweredLimit limit_;
 };
 
 // Caps the size of any file the process writes, as a nearly full disk
@@ -66,26 +99,11 @@ private:
 // that would end the process.
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGXFSZ, &ignore, &savedAction_);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = bytes;
-        if (::setrlimit(RLIMIT_FSIZE, &lowered) != 0)
-            throw std::runtime_error("cannot lower the file size limit");
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::sigaction(SIGXFSZ, &savedAction_, nullptr);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    explicit FileSizeLimit(rlim_t bytes) : limit_(RLIMIT_FSIZE, bytes) {}
 
 private:
-    rlimit saved_{};
-    struct sigaction savedAction_ {};
+    const IgnoredSignal ignored_{SIGXFSZ};  // first in, last out
+    const LoweredLimit limit_;
 };
 
 // Lets the process map only `margin` bytes more than it has mapped now,
@@ -93,16 +111,7 @@ private:
 // fails.
 class AddressSpaceLimit {
 public:
-    explicit AddressSpaceLimit(rlim_t margin) {
-        ::getrlimit(RLIMIT_AS, &saved_);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = std::min(InUse() + margin, saved_.rlim_max);
-        if (::setrlimit(RLIMIT_AS, &lowered) != 0)
-            throw std::runtime_error("cannot lower the address-space limit");
-    }
-    ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &saved_); }
-    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
-    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+    explicit AddressSpaceLimit(rlim_t margin) : limit_(RLIMIT_AS, InUse() + margin) {}
 
 private:
     static rlim_t InUse() {
@@ -113,7 +122,7 @@ private:
         throw std::runtime_error("no VmSize in /proc/self/status");
     }
 
-    rlimit saved_{};
+    const LoweredLimit limit_;
 };
 
 // A disk whose reads deliver `readable` bytes in all and then fail, and
@@ -299,9 +308,6 @@ class LeaseHolder {
 public:
     LeaseHolder(const std::string& path, std::chrono::milliseconds grace)
         : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGIO, &ignore, &savedAction_);
         if (fd_ < 0 || ::fcntl(fd_, F_SETLEASE, F_RDLCK) != 0) {
             refusal_ = errno;
             return;
@@ -313,7 +319,6 @@ public:
             thread_.join();
         if (fd_ >= 0)
             ::close(fd_);
-        ::sigaction(SIGIO, &savedAction_, nullptr);
     }
     LeaseHolder(const LeaseHolder&) = delete;
     LeaseHolder& operator=(const LeaseHolder&) = delete;
@@ -339,10 +344,10 @@ private:
         ::fcntl(fd_, F_SETLEASE, F_UNLCK);
     }
 
+    const IgnoredSignal ignored_{SIGIO};  // first in, last out
     const int fd_;
     int refusal_ = 0;
     bool noticed_ = false;
-    struct sigaction savedAction_ {};
     std::thread thread_;
 };
 
